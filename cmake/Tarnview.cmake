@@ -1,0 +1,14 @@
+# tarnview_add_gtest(<name> SOURCES <files...> [LIBS <targets...>])
+# Builds one GoogleTest program and registers its cases with CTest. The test
+# main gives every run its own HOME and XDG folders, a fixed TZ and headless
+# Qt and SDL drivers, so no test touches the real user's files.
+function(tarnview_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} tarnview_test_main GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TARNVIEW_BIN_DIR="${TARNVIEW_BIN_DIR}"
+    TARNVIEW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds every deliverable with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-ci/, and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build-ci" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTARNVIEW_SANITIZE=ON
+cmake --build "$root/build-ci" -j "$(nproc)"
+cd "$root/build-ci"
+ctest --output-on-failure -j "$(nproc)"
