@@ -14,8 +14,18 @@ using namespace platform;
 TEST(KeyStore, OddNamesAndValuesRoundTrip) {
   KeyStore store;
   const std::string key = "Software\\Maker\\[odd]=key; %";
-  const std::string names[] = {"",       "plain",  "a=b",  "[x]",   ";lead", "50%",  " blank ",
-                               "tab\tin", "\"q\"", "@",    "line\nbreak", "caf\xC3\xA9",
+  const std::string names[] = {"",
+                               "plain",
+                               "a=b",
+                               "[x]",
+                               ";lead",
+                               "50%",
+                               " blank ",
+                               "tab\tin",
+                               "\"q\"",
+                               "@",
+                               "line\nbreak",
+                               "caf\xC3\xA9",
                                std::string("nul\0in", 6)};
   for (const std::string& name : names)
     ASSERT_TRUE(store.SetString(Hive::kCurrentUser, key, name, "v:" + name)) << name;
@@ -33,7 +43,8 @@ TEST(KeyStore, OddNamesAndValuesRoundTrip) {
   EXPECT_EQ(value, "  \"x\"  ");
 
   std::vector<std::string> listed;
-  ASSERT_TRUE(store.ListValueNames(Hive::kCurrentUser, "\\software\\MAKER\\[odd]=key; %\\", listed));
+  ASSERT_TRUE(
+      store.ListValueNames(Hive::kCurrentUser, "\\software\\MAKER\\[odd]=key; %\\", listed));
   std::vector<std::string> expected(std::begin(names), std::end(names));
   expected.push_back("empty");
   expected.push_back("spaced");

@@ -68,7 +68,8 @@ TEST(ProfileRead, WindowsRules) {
       {"absent", "name", "dflt", 99},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GetProfileString(path, c.section, c.key, "dflt"), c.text) << c.section << "/" << c.key;
+    EXPECT_EQ(GetProfileString(path, c.section, c.key, "dflt"), c.text)
+        << c.section << "/" << c.key;
     EXPECT_EQ(GetProfileInt(path, c.section, c.key, 99), c.number) << c.section << "/" << c.key;
   }
   EXPECT_EQ(GetProfileSectionNames(path), (std::vector<std::string>{"Main", "other"}));
@@ -145,8 +146,8 @@ TEST(ProfileInt, LeadingDigitsOnly) {
   struct Case {
     const char* text;
     int value;
-  } cases[] = {{"0", 0},   {"42", 42},     {"12abc", 12}, {"abc", 0},  {"", 0},
-               {"-", 0},   {" 3", 3},      {"-12x", -12}, {"1 2", 1},  {"4294967295", -1},
-               {"0x10", 0}, {"2147483647", 2147483647}};
+  } cases[] = {{"0", 0},   {"42", 42},         {"12abc", 12}, {"abc", 0},
+               {"", 0},    {"-", 0},           {" 3", 3},     {"-12x", -12},
+               {"1 2", 1}, {"4294967295", -1}, {"0x10", 0},   {"2147483647", 2147483647}};
   for (const Case& c : cases) EXPECT_EQ(ParseProfileInt(c.text), c.value) << c.text;
 }
