@@ -160,3 +160,24 @@ TEST(LoggerInstance, OnePerModuleInTheUsersFolder) {
   CLogger::FreeInstance();
   EXPECT_TRUE(fs::exists(std::string(getenv("XDG_DATA_HOME")) + "/tarnview/Log"));
 }
+
+TEST_F(LoggerTest, ThreadsWriteWholeLines) {
+  CLogger logger(program_, logs_);
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t)
+    writers.emplace_back([&logger, t] {
+      for (int i = 0; i < 200; ++i) logger.WriteFormat(2, "writer %d line %03d", t, i);
+    });
+  for (std::thread& writer : writers) writer.join();
+  logger.Close();
+  const auto files = LogFiles();
+  ASSERT_EQ(files.size(), 1u);
+  std::ifstream in(files[0], std::ios::binary);
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    EXPECT_EQ(line.size(), 24u + 17u + 1u) << line;  // prefix, text, '\r'
+    ++lines;
+  }
+  EXPECT_EQ(lines, 800);
+}

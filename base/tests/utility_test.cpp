@@ -103,3 +103,14 @@ TEST(Ticks, ElapsedAcrossTheWrap) {
   EXPECT_TRUE(IsTickElapsed(now + 10, 0xFFFFFFF0u - 20));
   EXPECT_FALSE(IsTickElapsed(now + 10, 0xFFFFFFFFu));
 }
+
+TEST(DebugTrace, QuietUnlessAskedAndCapped) {
+  testing::internal::CaptureStderr();
+  DebugTrace("hidden %d", 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  setenv("TARNVIEW_DEBUG_TRACE", "1", 1);
+  testing::internal::CaptureStderr();
+  DebugTrace("%s", std::string(600, 'z').c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(511, 'z') + "\n");
+  unsetenv("TARNVIEW_DEBUG_TRACE");
+}
