@@ -10,11 +10,10 @@
 #include <optional>
 
 #include "ferrolog/host_facts.h"
-#include "ferrolog/key_store.h"
+#include "platform/core/key_store.h"
 #include "ferrolog/text_util.h"
 
 using ferrolog::CHostFacts;
-using ferrolog::CKeyStore;
 using ferrolog::EqualsNoCase;
 using ferrolog::NonNull;
 
@@ -24,6 +23,8 @@ extern "C" const char FerrologSwitchPrefixDash[] = "-fl";
 namespace {
 
 constexpr const char* kKeyPath = "Software\\QRM";
+// Room a registry text has, its terminating NUL included.
+constexpr size_t kRegValueBufferSize = 260;
 // Longest temporary folder the logger takes (its buffer holds one more, the NUL).
 constexpr size_t kMaxTempPath = 259;
 
@@ -229,9 +230,11 @@ CMFerrolog::eHumanFormat CMFerrolog::GetHumanFormat(const std::string& valueName
 }
 
 bool CMFerrolog::GetRegValue(const char* valueName, std::string& value) {
-  std::optional<std::string> text = CKeyStore::ReadString(kKeyPath, NonNull(valueName));
-  if (!text) return false;
-  value = std::move(*text);
+  std::string text;
+  if (!platform::KeyStore().GetString(platform::Hive::kCurrentUser, kKeyPath, NonNull(valueName), text) ||
+      text.size() >= kRegValueBufferSize)
+    return false;
+  value = std::move(text);
   return true;
 }
 

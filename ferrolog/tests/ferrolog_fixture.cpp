@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ferrolog/key_store.h"
+#include "platform/core/key_store.h"
 
 void FerrologTest::SetUp() {
   root_ = fs::path(std::getenv("HOME")) / "ferrolog";
@@ -21,11 +21,17 @@ void FerrologTest::SetUp() {
 void FerrologTest::TearDown() { ferrolog::CHostFacts::Replace(nullptr); }
 
 void FerrologTest::SetRegistry(const std::vector<std::pair<std::string, std::string>>& values) {
-  const fs::path file = ferrolog::CKeyStore::HiveFile();
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::trunc);
-  out << "[Software\\Other]\nLogDir=REG_SZ:/nowhere\n\n[Software\\QRM]\n";
-  for (const auto& [name, value] : values) out << name << "=" << value << "\n";
+  platform::KeyStore store;
+  const auto hive = platform::Hive::kCurrentUser;
+  store.DeleteKey(hive, "Software\\QRM");
+  store.SetString(hive, "Software\\Other", "LogDir", "/nowhere");
+  for (const auto& [name, value] : values) {
+    if (value.rfind("REG_SZ:", 0) == 0) {
+      store.SetString(hive, "Software\\QRM", name, value.substr(7));
+    } else if (value.rfind("REG_DWORD:", 0) == 0) {
+      store.SetDword(hive, "Software\\QRM", name, std::stoul(value.substr(10)));
+    }
+  }
 }
 
 void FerrologTest::UseFolders(const std::vector<std::pair<std::string, std::string>>& more) {

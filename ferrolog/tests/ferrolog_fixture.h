@@ -35,8 +35,8 @@ class FerrologTest : public testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Replaces the registry file with these values of the logger's key; each
-  // value is written as it stands, type prefix included ("REG_SZ:...").
+  // Replaces the values of the logger's registry key; each value names its
+  // type: "REG_SZ:text" or "REG_DWORD:number".
   void SetRegistry(const std::vector<std::pair<std::string, std::string>>& values);
   // Log and data folders in the registry, with further values.
   void UseFolders(const std::vector<std::pair<std::string, std::string>>& more = {});
