@@ -12,12 +12,6 @@ inline const char* NonNull(const char* text) { return text ? text : ""; }
 // Letters compare without regard to case (ASCII only, whatever the locale).
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
-// Blanks, tabs, CR and LF cut from both ends.
-std::string_view Trim(std::string_view text);
-
-// 0-15 for a hexadecimal digit, -1 for anything else.
-int HexDigitValue(char c);
-
 // Text for the XML log: valid UTF-8 with no control character other than tab,
 // LF and CR; anything else becomes U+FFFD, so the log stays well-formed.
 std::string XmlSafeText(std::string_view text);
