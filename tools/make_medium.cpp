@@ -10,10 +10,11 @@
 namespace {
 
 void Usage() {
-  std::fprintf(stderr,
-               "usage: tarnview-make-medium --out FOLDER [--channels N] [--seconds N | --minutes N]\n"
-               "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264]\n"
-               "       [--start YYYY-MM-DDTHH:MM:SS]\n");
+  std::fprintf(
+      stderr,
+      "usage: tarnview-make-medium --out FOLDER [--channels N] [--seconds N | --minutes N]\n"
+      "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264]\n"
+      "       [--start YYYY-MM-DDTHH:MM:SS]\n");
 }
 
 bool ParseInt(const char* text, int* out) {
@@ -27,9 +28,16 @@ bool ParseInt(const char* text, int* out) {
 bool ParseStart(const char* text, SYSTEMTIME* out) {
   unsigned y, mo, d, h, mi, s;
   char tail;
-  if (std::sscanf(text, "%4u-%2u-%2uT%2u:%2u:%2u%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
-  *out = SYSTEMTIME{static_cast<uint16_t>(y), static_cast<uint16_t>(mo), 0, static_cast<uint16_t>(d),
-                    static_cast<uint16_t>(h), static_cast<uint16_t>(mi), static_cast<uint16_t>(s), 0};
+  if (std::sscanf(text, "%4u-%2u-%2uT%2u:%2u:%2u%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+    return false;
+  *out = SYSTEMTIME{static_cast<uint16_t>(y),
+                    static_cast<uint16_t>(mo),
+                    0,
+                    static_cast<uint16_t>(d),
+                    static_cast<uint16_t>(h),
+                    static_cast<uint16_t>(mi),
+                    static_cast<uint16_t>(s),
+                    0};
   return true;
 }
 

@@ -68,7 +68,8 @@ std::optional<TaggedHead> CTaggedFrameReader::FrameAt(const uint8_t* p, uint64_t
   // A frame that could not be held, or that runs past the frame area, is a
   // chance match in other data.
   const uint64_t total = head->headerLength + head->payloadLength;
-  if (total > kBufferBytes || fileOffset > framesEnd_ || total > framesEnd_ - fileOffset) return std::nullopt;
+  if (total > kBufferBytes || fileOffset > framesEnd_ || total > framesEnd_ - fileOffset)
+    return std::nullopt;
   return head;
 }
 
@@ -82,7 +83,8 @@ void CTaggedFrameReader::Compact(size_t from) {
 size_t CTaggedFrameReader::Refill() {
   const uint64_t position = bufferOffset_ + held_;
   if (fd_ < 0 || position >= framesEnd_) return 0;
-  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(buffer_.size() - held_, framesEnd_ - position));
+  const size_t wanted =
+      static_cast<size_t>(std::min<uint64_t>(buffer_.size() - held_, framesEnd_ - position));
   const ssize_t got = ::pread(fd_, buffer_.data() + held_, wanted, static_cast<off_t>(position));
   if (got <= 0) return 0;
   held_ += static_cast<size_t>(got);
@@ -130,8 +132,12 @@ bool CTaggedFrameReader::ReadFrameAt(uint64_t offset, TaggedFrame& frame) {
   if (held_ < scan) return false;
   const std::optional<TaggedHead> head = FrameAt(buffer_.data(), offset);
   if (!head || held_ < head->headerLength + head->payloadLength) return false;
-  frame = TaggedFrame{head->kind,           offset, buffer_.data(), head->headerLength,
-                      buffer_.data() + head->headerLength, static_cast<uint32_t>(head->payloadLength)};
+  frame = TaggedFrame{head->kind,
+                      offset,
+                      buffer_.data(),
+                      head->headerLength,
+                      buffer_.data() + head->headerLength,
+                      static_cast<uint32_t>(head->payloadLength)};
   return true;
 }
 
@@ -140,7 +146,8 @@ std::optional<uint64_t> CTaggedFrameReader::FindKeyForward(uint64_t from) const 
   std::vector<uint8_t> piece(kForwardPiece);
   uint64_t position = std::max(from, framesStart_);
   while (position < framesEnd_) {
-    const size_t length = static_cast<size_t>(std::min<uint64_t>(kForwardPiece, framesEnd_ - position));
+    const size_t length =
+        static_cast<size_t>(std::min<uint64_t>(kForwardPiece, framesEnd_ - position));
     if (length < scan || !ReadAt(position, piece.data(), length)) return std::nullopt;
     size_t p = 0;
     bool jumped = false;

@@ -71,7 +71,9 @@ int CFileH264::Open(const char* path, int, const PasswordEntry*, int, int) {
 void CFileH264::LoadIndex(uint32_t indexOffset) {
   index_.clear();
   uint32_t head[2];
-  if (indexOffset == 0 || !reader_.ReadAt(indexOffset, head, sizeof(head)) || head[0] != kIndexMagic) return;
+  if (indexOffset == 0 || !reader_.ReadAt(indexOffset, head, sizeof(head)) ||
+      head[0] != kIndexMagic)
+    return;
   const uint64_t start = uint64_t{indexOffset} + sizeof(head);
   const uint64_t count = (reader_.FileSize() - start) / kIndexEntrySize;
   std::vector<uint8_t> entries(count * kIndexEntrySize);
@@ -85,14 +87,21 @@ void CFileH264::LoadIndex(uint32_t indexOffset) {
 
 std::optional<uint64_t> CFileH264::VideoTimeStampAt(uint64_t offset) const {
   uint8_t header[CGrecTagLayout::kVideoHeader];
-  if (!reader_.ReadAt(offset, header, sizeof(header)) || !kLayout.BackwardVideoTag(header)) return std::nullopt;
+  if (!reader_.ReadAt(offset, header, sizeof(header)) || !kLayout.BackwardVideoTag(header))
+    return std::nullopt;
   return fenu::ReadLE<uint64_t>(header, 16);
 }
 
 void CFileH264::FillFileInfo(const char* path) {
   SYSTEMTIME& start = fileInfo_.start;
-  start = SYSTEMTIME{static_cast<uint16_t>(2000 + header_[37]), header_[38], 0, header_[39], header_[40],
-                     header_[41], header_[42], 0};
+  start = SYSTEMTIME{static_cast<uint16_t>(2000 + header_[37]),
+                     header_[38],
+                     0,
+                     header_[39],
+                     header_[40],
+                     header_[41],
+                     header_[42],
+                     0};
   if (start.wHour > 23 && !GetRecSearch().GetStartTime(path, &start)) start.wHour = 0;
   const uint64_t first = fileInfo_.firstTimeStamp;
   const uint64_t last = fileInfo_.lastTimeStamp;
@@ -144,7 +153,9 @@ int CFileH264::ReadFrame(FrameRecord* frame, FrameRecord*) {
   frame->timeStamp = lastTimeStamp_;
   frame->data = tf.payload;
   frame->length = tf.payloadLength;
-  frame->type = audio ? kFrameAudio : tf.kind == TaggedKind::kKeyVideo ? kFrameKeyVideo : kFrameVideo;
+  frame->type = audio                              ? kFrameAudio
+                : tf.kind == TaggedKind::kKeyVideo ? kFrameKeyVideo
+                                                   : kFrameVideo;
   return kFenuOk;
 }
 
@@ -172,7 +183,8 @@ size_t CFileH264::SearchIndex(size_t lo, size_t hi, uint64_t timeStamp) const {
 }
 
 bool CFileH264::Seek(uint64_t timeStamp, uint64_t* pts) {
-  if (!reader_.IsOpen() || timeStamp < fileInfo_.firstTimeStamp || timeStamp > fileInfo_.lastTimeStamp) {
+  if (!reader_.IsOpen() || timeStamp < fileInfo_.firstTimeStamp ||
+      timeStamp > fileInfo_.lastTimeStamp) {
     return false;
   }
   backwardMode_ = false;
@@ -199,8 +211,9 @@ std::optional<uint64_t> CFileH264::SeekWithoutIndex(uint64_t timeStamp, uint64_t
   const uint64_t span = fileInfo_.lastTimeStamp - first;
   const uint64_t area = reader_.FramesEnd() - reader_.FramesStart();
   const uint64_t estimate =
-      reader_.FramesStart() +
-      (span ? static_cast<uint64_t>(static_cast<double>(timeStamp - first) / static_cast<double>(span) * area) : 0);
+      reader_.FramesStart() + (span ? static_cast<uint64_t>(static_cast<double>(timeStamp - first) /
+                                                            static_cast<double>(span) * area)
+                                    : 0);
   std::optional<uint64_t> key = reader_.FindKeyForward(estimate);
   if (!key) key = reader_.FindVideoBackward(estimate, false);
   if (!key) return std::nullopt;
@@ -227,8 +240,8 @@ std::optional<uint64_t> CFileH264::SeekWithoutIndex(uint64_t timeStamp, uint64_t
   }
   // Backward: the key frames' back distances lead to the one before.
   uint64_t offset = *key;
-  for (uint32_t back = *fenu::ReadLE<uint32_t>(header, 12); back != 0 && offset > back &&
-                                                             offset - back >= reader_.FramesStart();
+  for (uint32_t back = *fenu::ReadLE<uint32_t>(header, 12);
+       back != 0 && offset > back && offset - back >= reader_.FramesStart();
        back = *fenu::ReadLE<uint32_t>(header, 12)) {
     offset -= back;
     if (!readHeader(offset)) return std::nullopt;
@@ -243,7 +256,8 @@ int CFileH264::TakeKeyFrame(uint64_t offset, FrameRecord* frame) {
   TaggedFrame tf;
   if (!reader_.ReadFrameAt(offset, tf) || tf.kind != TaggedKind::kKeyVideo) return kFenuFail;
   const std::span<const uint8_t> header(tf.header, tf.headerLength);
-  currentKey_ = KeyFrame{offset, uint64_t{tf.headerLength} + tf.payloadLength, *fenu::ReadLE<uint32_t>(header, 12)};
+  currentKey_ = KeyFrame{offset, uint64_t{tf.headerLength} + tf.payloadLength,
+                         *fenu::ReadLE<uint32_t>(header, 12)};
   frame->timeStamp = *fenu::ReadLE<uint64_t>(header, 16);
   frame->data = tf.payload;
   frame->length = tf.payloadLength;

@@ -17,7 +17,8 @@ class CFileH264 : public CRecFile {
   CFileH264();
   ~CFileH264() override;
 
-  int Open(const char* path, int channel, const PasswordEntry* passwords, int count, int refuse) override;
+  int Open(const char* path, int channel, const PasswordEntry* passwords, int count,
+           int refuse) override;
   int Close() override;
   int SeekBegin() override;
   int ReadFrame(FrameRecord* frame, FrameRecord* info) override;

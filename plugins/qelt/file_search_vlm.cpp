@@ -25,8 +25,9 @@ CRecSearch& GetRecSearch() {
   return *policy;
 }
 
-std::unique_ptr<CRecFile> CFileSearchVLM::OpenFile(const char* path, int channel, const PasswordEntry* passwords,
-                                                   int count, int refuse, int* error) {
+std::unique_ptr<CRecFile> CFileSearchVLM::OpenFile(const char* path, int channel,
+                                                   const PasswordEntry* passwords, int count,
+                                                   int refuse, int* error) {
   auto file = std::make_unique<CFileH264>();
   *error = file->Open(path, channel, passwords, count, refuse);
   if (*error != kFenuOk) return nullptr;

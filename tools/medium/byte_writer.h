@@ -16,7 +16,9 @@ class ByteWriter {
     bytes_.resize(at + sizeof(T));
     std::memcpy(bytes_.data() + at, &value, sizeof(T));  // hosts are little-endian
   }
-  void PutBytes(std::span<const uint8_t> data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
+  void PutBytes(std::span<const uint8_t> data) {
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+  }
   void PutText(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
   void PutZeros(size_t count) { bytes_.resize(bytes_.size() + count, 0); }
   // Writes value over the bytes at offset, growing the buffer when needed.

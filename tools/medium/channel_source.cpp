@@ -7,7 +7,8 @@ bool CChannelSource::Open(const RecordingInfo& info, std::string* error) {
   picture_ = std::make_unique<Yuv420Picture>(info.width, info.height);
   videoFrames_ = static_cast<int64_t>(info.seconds) * info.fps;
   audioRecords_ = static_cast<int64_t>(info.seconds) * 1000000 / kAudioRecordMicros;
-  return video_.Open(info.width, info.height, info.fps, error) && voice_.Open(info.voice, info.channel, error);
+  return video_.Open(info.width, info.height, info.fps, error) &&
+         voice_.Open(info.voice, info.channel, error);
 }
 
 uint64_t CChannelSource::VideoTimeStamp(int64_t index) const {
@@ -27,7 +28,8 @@ bool CChannelSource::Next(MediumFrame& frame, std::string* error) {
   const bool videoLeft = nextVideo_ < videoFrames_;
   const bool audioLeft = nextAudio_ < audioRecords_;
   const uint64_t audioTime = info_.firstTimeStamp + nextAudio_ * kAudioRecordMicros;
-  if (audioLeft && (!videoLeft || audioTime < VideoTimeStamp(nextVideo_))) return MakeAudio(frame, error);
+  if (audioLeft && (!videoLeft || audioTime < VideoTimeStamp(nextVideo_)))
+    return MakeAudio(frame, error);
   if (videoLeft) return MakeVideo(frame, error);
   return false;
 }
@@ -38,10 +40,11 @@ bool CChannelSource::MakeVideo(MediumFrame& frame, std::string* error) {
   const time_t seconds = static_cast<time_t>(stamp / 1000000);
   tm utc{};
   gmtime_r(&seconds, &utc);
-  const SYSTEMTIME now{static_cast<uint16_t>(utc.tm_year + 1900), static_cast<uint16_t>(utc.tm_mon + 1),
-                       static_cast<uint16_t>(utc.tm_wday), static_cast<uint16_t>(utc.tm_mday),
-                       static_cast<uint16_t>(utc.tm_hour), static_cast<uint16_t>(utc.tm_min),
-                       static_cast<uint16_t>(utc.tm_sec), 0};
+  const SYSTEMTIME now{
+      static_cast<uint16_t>(utc.tm_year + 1900), static_cast<uint16_t>(utc.tm_mon + 1),
+      static_cast<uint16_t>(utc.tm_wday),        static_cast<uint16_t>(utc.tm_mday),
+      static_cast<uint16_t>(utc.tm_hour),        static_cast<uint16_t>(utc.tm_min),
+      static_cast<uint16_t>(utc.tm_sec),         0};
   const int inSecond = static_cast<int>(index % info_.fps);
   DrawTestPicture(*picture_, info_.channel, now, inSecond, info_.fps);
   EncodedPicture encoded;

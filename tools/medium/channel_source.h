@@ -12,7 +12,8 @@
 #include "tools/medium/voice_encoder.h"
 
 constexpr int kVoiceBlocksPerAudioRecord = 2;
-constexpr uint64_t kAudioRecordMicros = 1000000ull * kVoiceBlocksPerAudioRecord * kVoiceSamplesPerBlock / kVoiceSampleRate;
+constexpr uint64_t kAudioRecordMicros =
+    1000000ull * kVoiceBlocksPerAudioRecord * kVoiceSamplesPerBlock / kVoiceSampleRate;
 
 class CChannelSource {
  public:

@@ -20,7 +20,8 @@ bool CFileSink::Open(const std::string& path, std::string* error) {
 }
 
 bool CFileSink::Append(std::span<const uint8_t> bytes, std::string* error) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return Fail("cannot write", error);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+    return Fail("cannot write", error);
   size_ += bytes.size();
   return true;
 }

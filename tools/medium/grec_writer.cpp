@@ -42,8 +42,8 @@ bool CGrecWriter::Begin(const std::string& path, const RecordingInfo& info, std:
   h.PutTextAt(8, "TV-GREC-DEMO", 20);
   const SYSTEMTIME& s = info.start;
   const uint8_t start[6] = {static_cast<uint8_t>(s.wYear - 2000), static_cast<uint8_t>(s.wMonth),
-                            static_cast<uint8_t>(s.wDay), static_cast<uint8_t>(s.wHour),
-                            static_cast<uint8_t>(s.wMinute), static_cast<uint8_t>(s.wSecond)};
+                            static_cast<uint8_t>(s.wDay),         static_cast<uint8_t>(s.wHour),
+                            static_cast<uint8_t>(s.wMinute),      static_cast<uint8_t>(s.wSecond)};
   for (int i = 0; i < 6; ++i) h.PutAt<uint8_t>(37 + i, start[i]);
   h.PutAt<uint32_t>(68, 0);  // index offset, patched at the end
   h.PutAt<uint32_t>(72, kExtraHeaderBytes);
@@ -108,5 +108,6 @@ bool CGrecWriter::Finish(std::string* error) {
   }
   uint8_t offsetBytes[4];
   std::memcpy(offsetBytes, &indexOffset, 4);
-  return sink_.Append(w.bytes(), error) && sink_.PatchAt(68, offsetBytes, error) && sink_.Close(error);
+  return sink_.Append(w.bytes(), error) && sink_.PatchAt(68, offsetBytes, error) &&
+         sink_.Close(error);
 }

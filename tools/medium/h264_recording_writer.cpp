@@ -36,7 +36,8 @@ std::vector<uint8_t> InfoBlock(const TelemetrySample& t, uint32_t backDistance) 
   w.PutAt<uint32_t>(20, lon.digits);
   w.PutAt<uint16_t>(24, t.heading);
   w.PutAt<uint32_t>(32, backDistance);
-  for (int i = 0; i < 3; ++i) w.PutAt<int8_t>(40 + i, static_cast<int8_t>(std::clamp<int>(t.sensor[i], -128, 127)));
+  for (int i = 0; i < 3; ++i)
+    w.PutAt<int8_t>(40 + i, static_cast<int8_t>(std::clamp<int>(t.sensor[i], -128, 127)));
   w.PutAt<uint8_t>(43, 1);
   return std::move(w.bytes());
 }
@@ -46,20 +47,21 @@ std::vector<uint8_t> InfoBlock(const TelemetrySample& t, uint32_t backDistance) 
 std::string CH264RecordingWriter::FileName(const RecordingInfo& info) const {
   const SYSTEMTIME& s = info.start;
   char name[64];
-  std::snprintf(name, sizeof(name), "TVB-0%c-%02u%02u%02u-%02u%02u%02u-000%c%c0.h264", '1' + info.channel,
-                s.wHour, s.wMinute, s.wSecond, s.wYear % 100, s.wMonth, s.wDay, 96 + std::min(info.fps, 30),
-                info.alarm ? '1' : '0');
+  std::snprintf(name, sizeof(name), "TVB-0%c-%02u%02u%02u-%02u%02u%02u-000%c%c0.h264",
+                '1' + info.channel, s.wHour, s.wMinute, s.wSecond, s.wYear % 100, s.wMonth, s.wDay,
+                96 + std::min(info.fps, 30), info.alarm ? '1' : '0');
   return name;
 }
 
-bool CH264RecordingWriter::Begin(const std::string& path, const RecordingInfo& info, std::string* error) {
+bool CH264RecordingWriter::Begin(const std::string& path, const RecordingInfo& info,
+                                 std::string* error) {
   info_ = info;
   haveKey_ = false;
   ByteWriter h;
   const SYSTEMTIME& s = info.start;
   const uint8_t start[6] = {static_cast<uint8_t>(s.wYear - 2000), static_cast<uint8_t>(s.wMonth),
-                            static_cast<uint8_t>(s.wDay), static_cast<uint8_t>(s.wHour),
-                            static_cast<uint8_t>(s.wMinute), static_cast<uint8_t>(s.wSecond)};
+                            static_cast<uint8_t>(s.wDay),         static_cast<uint8_t>(s.wHour),
+                            static_cast<uint8_t>(s.wMinute),      static_cast<uint8_t>(s.wSecond)};
   for (int i = 0; i < 6; ++i) h.PutAt<uint8_t>(37 + i, start[i]);
   h.PutAt<uint32_t>(kEndOffsetField, 0);  // patched at the end
   h.PutTextAt(80, "TVB_CAM_20YY", 16);
@@ -78,7 +80,9 @@ bool CH264RecordingWriter::Write(const MediumFrame& frame, std::string* error) {
   switch (frame.kind) {
     case MediumFrame::Kind::kVideo: {
       std::vector<uint8_t> info;
-      if (frame.key) info = InfoBlock(frame.telemetry, haveKey_ ? static_cast<uint32_t>(offset - lastKeyOffset_) : 0);
+      if (frame.key)
+        info = InfoBlock(frame.telemetry,
+                         haveKey_ ? static_cast<uint32_t>(offset - lastKeyOffset_) : 0);
       w.Put<uint32_t>(Tag(info_.channel, frame.key ? '0' : '1', 'i', 'p'));
       w.Put<uint32_t>(0);
       w.Put<uint32_t>(static_cast<uint32_t>(frame.data.size()));

@@ -30,14 +30,15 @@ SYSTEMTIME FromEpochSeconds(int64_t seconds) {
   const time_t value = static_cast<time_t>(seconds);
   tm utc{};
   gmtime_r(&value, &utc);
-  return SYSTEMTIME{static_cast<uint16_t>(utc.tm_year + 1900), static_cast<uint16_t>(utc.tm_mon + 1),
-                    static_cast<uint16_t>(utc.tm_wday), static_cast<uint16_t>(utc.tm_mday),
-                    static_cast<uint16_t>(utc.tm_hour), static_cast<uint16_t>(utc.tm_min),
-                    static_cast<uint16_t>(utc.tm_sec), 0};
+  return SYSTEMTIME{
+      static_cast<uint16_t>(utc.tm_year + 1900), static_cast<uint16_t>(utc.tm_mon + 1),
+      static_cast<uint16_t>(utc.tm_wday),        static_cast<uint16_t>(utc.tm_mday),
+      static_cast<uint16_t>(utc.tm_hour),        static_cast<uint16_t>(utc.tm_min),
+      static_cast<uint16_t>(utc.tm_sec),         0};
 }
 
 std::string DayFolderName(const SYSTEMTIME& t) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof(name), "%04u-%02u-%02u", t.wYear, t.wMonth, t.wDay);
   return name;
 }
@@ -48,8 +49,8 @@ struct OpenRecording {
 };
 
 // Encodes one channel of one period and writes it in every format.
-bool WriteChannel(const MediumOptions& options, const RecordingInfo& info, const std::string& dayFolder,
-                  MediumResult& result, std::string* error) {
+bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
+                  const std::string& dayFolder, MediumResult& result, std::string* error) {
   std::vector<OpenRecording> outputs;
   for (const std::string& format : options.formats) {
     OpenRecording out{CreateMediumWriter(format), {}};
@@ -72,8 +73,12 @@ bool WriteChannel(const MediumOptions& options, const RecordingInfo& info, const
           r.keyFrames += frame.key ? 1 : 0;
           r.lastVideoTimeStamp = frame.timeStamp;
           break;
-        case MediumFrame::Kind::kAudio: ++r.audioRecords; break;
-        case MediumFrame::Kind::kInfo: ++r.infoFrames; break;
+        case MediumFrame::Kind::kAudio:
+          ++r.audioRecords;
+          break;
+        case MediumFrame::Kind::kInfo:
+          ++r.infoFrames;
+          break;
       }
     }
   }
@@ -96,7 +101,8 @@ std::string ValidateOptions(const MediumOptions& o) {
   if (o.channels < 1 || o.channels > 16) return "channels must be 1-16";
   if (o.seconds < 1) return "a recording lasts at least one second";
   if (o.periods < 1) return "at least one period";
-  if (o.width < 16 || o.height < 16 || o.width % 2 || o.height % 2 || o.width > 4096 || o.height > 4096) {
+  if (o.width < 16 || o.height < 16 || o.width % 2 || o.height % 2 || o.width > 4096 ||
+      o.height > 4096) {
     return "the picture size must be even, 16-4096";
   }
   if (o.fps < 1 || o.fps > 60) return "frames per second must be 1-60";
@@ -105,8 +111,8 @@ std::string ValidateOptions(const MediumOptions& o) {
     if (!CreateMediumWriter(format)) return "unknown format: " + format;
   }
   const SYSTEMTIME& s = o.start;
-  if (s.wYear < 2000 || s.wYear > 2099 || s.wMonth < 1 || s.wMonth > 12 || s.wDay < 1 || s.wDay > 31 ||
-      s.wHour > 23 || s.wMinute > 59 || s.wSecond > 59) {
+  if (s.wYear < 2000 || s.wYear > 2099 || s.wMonth < 1 || s.wMonth > 12 || s.wDay < 1 ||
+      s.wDay > 31 || s.wHour > 23 || s.wMinute > 59 || s.wSecond > 59) {
     return "the start must lie in 2000-2099";
   }
   return {};
@@ -135,7 +141,8 @@ bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::str
       *error = "cannot create " + dayFolder + ": " + ec.message();
       return false;
     }
-    if (std::find(result.dayFolders.begin(), result.dayFolders.end(), dayFolder) == result.dayFolders.end()) {
+    if (std::find(result.dayFolders.begin(), result.dayFolders.end(), dayFolder) ==
+        result.dayFolders.end()) {
       result.dayFolders.push_back(dayFolder);
     }
     for (int channel = 0; channel < options.channels; ++channel) {

@@ -16,13 +16,20 @@ struct Glyph {
   uint8_t rows[kGlyphHeight];
 };
 constexpr Glyph kGlyphs[] = {
-    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
-    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
-    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
-    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
-    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
-    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
-    {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}}, {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}},
+    {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}},
+    {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}},
+    {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}},
+    {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}},
+    {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
+    {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
     {' ', {0, 0, 0, 0, 0, 0, 0}},
 };
 
@@ -50,7 +57,8 @@ void DrawText(Yuv420Picture& p, int x, int y, const std::string& text, int scale
     for (int row = 0; row < kGlyphHeight; ++row) {
       for (int col = 0; col < kGlyphWidth; ++col) {
         if (g.rows[row] & (0x10 >> col)) {
-          FillRect(p, x + static_cast<int>(i) * advance + col * scale, y + row * scale, scale, scale, kInk);
+          FillRect(p, x + static_cast<int>(i) * advance + col * scale, y + row * scale, scale,
+                   scale, kInk);
         }
       }
     }
@@ -58,33 +66,41 @@ void DrawText(Yuv420Picture& p, int x, int y, const std::string& text, int scale
 }
 
 std::string TwoDigits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+  return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
+         static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
 
 Yuv420Picture::Yuv420Picture(int w, int h)
-    : width(w), height(h), y(static_cast<size_t>(w) * h), u(static_cast<size_t>(w / 2) * (h / 2)),
+    : width(w),
+      height(h),
+      y(static_cast<size_t>(w) * h),
+      u(static_cast<size_t>(w / 2) * (h / 2)),
       v(u.size()) {}
 
-void DrawTestPicture(Yuv420Picture& p, int channel, const SYSTEMTIME& time, int frameInSecond, int fps) {
+void DrawTestPicture(Yuv420Picture& p, int channel, const SYSTEMTIME& time, int frameInSecond,
+                     int fps) {
   // A diagonal ramp with a tint per channel.
   for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) p.y[y * p.width + x] = static_cast<uint8_t>(60 + (x + y) * 100 / (p.width + p.height));
+    for (int x = 0; x < p.width; ++x)
+      p.y[y * p.width + x] = static_cast<uint8_t>(60 + (x + y) * 100 / (p.width + p.height));
   }
   std::fill(p.u.begin(), p.u.end(), static_cast<uint8_t>(128 + 24 * ((channel % 3) - 1)));
   std::fill(p.v.begin(), p.v.end(), static_cast<uint8_t>(128 + 24 * (((channel / 3) % 3) - 1)));
 
   // A bar that sweeps the picture once a second.
   const int barWidth = std::max(2, p.width / 32);
-  FillRect(p, (p.width - barWidth) * frameInSecond / std::max(1, fps - 1), 0, barWidth, p.height, 200);
+  FillRect(p, (p.width - barWidth) * frameInSecond / std::max(1, fps - 1), 0, barWidth, p.height,
+           200);
 
   const std::string lines[] = {
       "CH" + std::to_string(channel + 1),
       TwoDigits(time.wHour) + ":" + TwoDigits(time.wMinute) + ":" + TwoDigits(time.wSecond),
       "F" + TwoDigits(frameInSecond),
   };
-  const int scale = std::max(1, std::min(p.width / (8 * (kGlyphWidth + 1) + 2), p.height / (3 * (kGlyphHeight + 3) + 2)));
+  const int scale = std::max(
+      1, std::min(p.width / (8 * (kGlyphWidth + 1) + 2), p.height / (3 * (kGlyphHeight + 3) + 2)));
   int y = scale * 2;
   for (const std::string& line : lines) {
     DrawText(p, scale * 2, y, line, scale);

@@ -64,7 +64,8 @@ bool CVideoEncoder::Open(int width, int height, int fps, std::string* error) {
   return true;
 }
 
-bool CVideoEncoder::Encode(const Yuv420Picture& picture, bool key, EncodedPicture& out, std::string* error) {
+bool CVideoEncoder::Encode(const Yuv420Picture& picture, bool key, EncodedPicture& out,
+                           std::string* error) {
   if (const int rc = av_frame_make_writable(frame_); rc < 0) {
     *error = AvError("picture buffer", rc);
     return false;

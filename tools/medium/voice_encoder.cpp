@@ -12,21 +12,24 @@ extern "C" {
 namespace {
 
 constexpr int kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,
-    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,
-    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,
-    408,   449,   494,   544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,
-    1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,
-    5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350,
-    22385, 24623, 27086, 29794, 32767};
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
+    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
 // Payload bytes of codes (without the ADPCM state word) per block.
 size_t CodeBytes(VoiceCodec codec) {
   switch (codec) {
-    case VoiceCodec::kAdpcm: return kVoiceSamplesPerBlock / 2;
-    case VoiceCodec::kG726_40: return kVoiceSamplesPerBlock * 5 / 8;
-    case VoiceCodec::kG726_16: return kVoiceSamplesPerBlock * 2 / 8;
+    case VoiceCodec::kAdpcm:
+      return kVoiceSamplesPerBlock / 2;
+    case VoiceCodec::kG726_40:
+      return kVoiceSamplesPerBlock * 5 / 8;
+    case VoiceCodec::kG726_16:
+      return kVoiceSamplesPerBlock * 2 / 8;
   }
   return 0;
 }
@@ -59,7 +62,8 @@ int16_t VoiceToneSample(int channel, int64_t n) {
   constexpr double kPi = 3.14159265358979323846;
   if (n % kVoiceSampleRate >= kVoiceSampleRate / 2) return 0;
   const double frequency = 400.0 + 100.0 * channel;
-  return static_cast<int16_t>(std::lround(8000 * std::sin(2 * kPi * frequency * n / kVoiceSampleRate)));
+  return static_cast<int16_t>(
+      std::lround(8000 * std::sin(2 * kPi * frequency * n / kVoiceSampleRate)));
 }
 
 CVoiceEncoder::CVoiceEncoder() = default;
@@ -75,7 +79,8 @@ bool CVoiceEncoder::Open(VoiceCodec codec, int channel, std::string* error) {
   channel_ = channel;
   // ADPCM codes come from the headerless IMA stream encoder; the block's
   // state word is added here.
-  const AVCodec* encoder = avcodec_find_encoder_by_name(codec == VoiceCodec::kAdpcm ? "adpcm_ima_ssi" : "g726");
+  const AVCodec* encoder =
+      avcodec_find_encoder_by_name(codec == VoiceCodec::kAdpcm ? "adpcm_ima_ssi" : "g726");
   if (!encoder) {
     *error = "libavcodec lacks the voice encoder";
     return false;
@@ -91,7 +96,8 @@ bool CVoiceEncoder::Open(VoiceCodec codec, int channel, std::string* error) {
   context_->sample_fmt = AV_SAMPLE_FMT_S16;
   const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
   av_channel_layout_copy(&context_->ch_layout, &mono);
-  if (codec != VoiceCodec::kAdpcm) context_->bit_rate = codec == VoiceCodec::kG726_40 ? 40000 : 16000;
+  if (codec != VoiceCodec::kAdpcm)
+    context_->bit_rate = codec == VoiceCodec::kG726_40 ? 40000 : 16000;
   if (const int rc = avcodec_open2(context_, encoder, nullptr); rc < 0) {
     *error = AvError("opening the voice encoder", rc);
     return false;
@@ -112,7 +118,8 @@ bool CVoiceEncoder::EncodeMore(std::string* error) {
     return false;
   }
   auto* samples = reinterpret_cast<int16_t*>(frame_->data[0]);
-  for (int i = 0; i < frame_->nb_samples; ++i) samples[i] = VoiceToneSample(channel_, nextSample_ + i);
+  for (int i = 0; i < frame_->nb_samples; ++i)
+    samples[i] = VoiceToneSample(channel_, nextSample_ + i);
   frame_->pts = nextSample_;
   nextSample_ += frame_->nb_samples;
   if (const int rc = avcodec_send_frame(context_, frame_); rc < 0) {

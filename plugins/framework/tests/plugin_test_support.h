@@ -48,7 +48,10 @@ inline std::vector<ReadFrame> ReadAll(FENU_HANDLE handle, size_t limit = 100000)
   std::vector<ReadFrame> frames;
   FrameRecord frame{}, info{};
   while (frames.size() < limit && FENU_FEReadFrame(handle, &frame, &info) == 0) {
-    ReadFrame f{frame.type, frame.timeStamp, std::vector<uint8_t>(frame.data, frame.data + frame.length)};
+    ReadFrame f;
+    f.type = frame.type;
+    f.timeStamp = frame.timeStamp;
+    f.data.assign(frame.data, frame.data + frame.length);
     if (info.length) {
       f.hasInfo = true;
       f.info.assign(info.data, info.data + info.length);
@@ -84,7 +87,8 @@ inline std::vector<uint8_t> Slurp(const std::string& path) {
 
 inline void Spit(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::string RunOutput(const std::string& command) {
@@ -104,8 +108,10 @@ inline int DecodedPictures(const std::vector<ReadFrame>& frames, const std::stri
     if (f.type <= kFrameVideo) stream.insert(stream.end(), f.data.begin(), f.data.end());
   }
   Spit(path, stream);
-  const std::string out = RunOutput("ffprobe -v error -f h264 -count_frames -select_streams v:0 "
-                                    "-show_entries stream=nb_read_frames -of csv=p=0 '" + path + "'");
+  const std::string out = RunOutput(
+      "ffprobe -v error -f h264 -count_frames -select_streams v:0 "
+      "-show_entries stream=nb_read_frames -of csv=p=0 '" +
+      path + "'");
   return std::atoi(out.c_str());
 }
 
@@ -126,13 +132,28 @@ inline std::set<std::string> ExportedNames(const std::string& library) {
 }
 
 inline const std::set<std::string>& ContractNames() {
-  static const std::set<std::string> names = {
-      "FENU_Initialize",       "FENU_UnInitialize",      "FENU_SearchDay",         "FENU_SearchFile",
-      "FENU_SearchMatchFile",  "FENU_SearchEvent",       "FENU_CheckFileName",     "FENU_CheckFile",
-      "FENU_CheckFolder",      "FENU_FEOpenFile",        "FENU_FECloseFile",       "FENU_FEGetWaveFormat",
-      "FENU_FEGetFileInfo",    "FENU_FEGetIOName",       "FENU_FEGetTerminalInfo", "FENU_FESeekBegin",
-      "FENU_FEReadFrame",      "FENU_FESeekIFrame",      "FENU_FESeekIFrameAndGetPts",
-      "FENU_FEBackwardIFrame", "FENU_FEForwardIFrame",   "FENU_CheckWaterMark"};
+  static const std::set<std::string> names = {"FENU_Initialize",
+                                              "FENU_UnInitialize",
+                                              "FENU_SearchDay",
+                                              "FENU_SearchFile",
+                                              "FENU_SearchMatchFile",
+                                              "FENU_SearchEvent",
+                                              "FENU_CheckFileName",
+                                              "FENU_CheckFile",
+                                              "FENU_CheckFolder",
+                                              "FENU_FEOpenFile",
+                                              "FENU_FECloseFile",
+                                              "FENU_FEGetWaveFormat",
+                                              "FENU_FEGetFileInfo",
+                                              "FENU_FEGetIOName",
+                                              "FENU_FEGetTerminalInfo",
+                                              "FENU_FESeekBegin",
+                                              "FENU_FEReadFrame",
+                                              "FENU_FESeekIFrame",
+                                              "FENU_FESeekIFrameAndGetPts",
+                                              "FENU_FEBackwardIFrame",
+                                              "FENU_FEForwardIFrame",
+                                              "FENU_CheckWaterMark"};
   return names;
 }
 

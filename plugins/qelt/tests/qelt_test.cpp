@@ -71,7 +71,8 @@ TEST_F(Grec, FindsDayFoldersAndChannelSets) {
     EXPECT_EQ(set.channels[0], 0);
     EXPECT_EQ(set.channels[1], 1);
     EXPECT_EQ(std::string(set.paths[1]), Path(static_cast<int>(i), 1));
-    EXPECT_EQ(set.start.wHour * 10000 + set.start.wMinute * 100 + set.start.wSecond, i ? 100102 : 100000);
+    EXPECT_EQ(set.start.wHour * 10000 + set.start.wMinute * 100 + set.start.wSecond,
+              i ? 100102 : 100000);
     EXPECT_EQ(set.durationMs, 1000u);  // the index ends at the last key frame
     EXPECT_EQ(set.alarm, static_cast<int>(i));
   }
@@ -194,7 +195,9 @@ TEST_F(Grec, SeeksToKeyFrames) {
       EXPECT_EQ(FENU_FESeekIFrame(h, target), 0);
     }
     // The index never answers its last entry; a seek to its time takes the one before.
-    if (!strip) EXPECT_EQ(FENU_FESeekIFrameAndGetPts(h, kFirst + 1000000), kFirst);
+    if (!strip) {
+      EXPECT_EQ(FENU_FESeekIFrameAndGetPts(h, kFirst + 1000000), kFirst);
+    }
     EXPECT_EQ(FENU_FESeekIFrame(h, kFirst - 1), 1);
     EXPECT_EQ(FENU_FESeekBegin(h), 0);
     EXPECT_EQ(ReadAll(h).size(), 102u);
@@ -250,7 +253,8 @@ TEST_F(Grec, FrameRateComesFromTheName) {
 // none crashes or reads outside its buffers (the sanitizers watch).
 TEST_F(Grec, SurvivesDamage) {
   // A tail cut inside a frame: the frames before it come back.
-  const std::string cut = Variant("cut", true, [](std::vector<uint8_t>& b) { b.resize(b.size() - 500); });
+  const std::string cut =
+      Variant("cut", true, [](std::vector<uint8_t>& b) { b.erase(b.end() - 500, b.end()); });
   const std::vector<ReadFrame> cutFrames = ReadFile(cut);
   EXPECT_GT(cutFrames.size(), 90u);
   EXPECT_LT(cutFrames.size(), 102u);
@@ -319,7 +323,8 @@ TEST_F(Grec, SurvivesDamage) {
   // Not a recording at all.
   const std::string empty = Variant("empty", true, [](std::vector<uint8_t>& b) { b.resize(100); });
   EXPECT_EQ(FENU_FEOpenFile(empty.c_str(), 0, nullptr, 0, 0, &h), 1);
-  const std::string noFrames = Variant("noframes", true, [](std::vector<uint8_t>& b) { b.resize(kFramesStart); });
+  const std::string noFrames =
+      Variant("noframes", true, [](std::vector<uint8_t>& b) { b.resize(kFramesStart); });
   EXPECT_EQ(FENU_FEOpenFile(noFrames.c_str(), 0, nullptr, 0, 0, &h), 1);
 }
 

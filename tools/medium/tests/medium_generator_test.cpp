@@ -38,7 +38,8 @@ TEST(MediumGenerator, WritesEveryChannelPeriodAndFormat) {
     EXPECT_EQ(r.lastVideoTimeStamp, r.info.firstTimeStamp + 49 * 40000);
     EXPECT_EQ(r.info.alarm, r.info.period == 1);
   }
-  EXPECT_EQ(fs::path(result.recordings[0].path).filename(), "TVR00001-130506-100000-000000-00I00100.grec");
+  EXPECT_EQ(fs::path(result.recordings[0].path).filename(),
+            "TVR00001-130506-100000-000000-00I00100.grec");
   EXPECT_EQ(fs::path(result.recordings[1].path).filename(), "TVB-01-100000-130506-000y00.h264");
   // The alarm period starts a minute after the first one ends.
   EXPECT_EQ(fs::path(result.recordings[7].path).filename(), "TVB-02-100102-130506-000y10.h264");
@@ -71,11 +72,13 @@ TEST(MediumGenerator, RefusesBadOptions) {
 
 TEST(MediumGenerator, CommandWritesAMedium) {
   const std::string root = std::string(getenv("HOME")) + "/cli";
-  const std::string command = std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " + root +
-                              " --channels 1 --seconds 1 --periods 1 --size 64x48 --fps 5 --formats grec"
-                              " --start 2014-02-03T04:05:06 > /dev/null";
+  const std::string command =
+      std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " + root +
+      " --channels 1 --seconds 1 --periods 1 --size 64x48 --fps 5 --formats grec"
+      " --start 2014-02-03T04:05:06 > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_TRUE(fs::is_regular_file(root + "/2014-02-03/TVR00001-140203-040506-000000-00500100.grec"));
+  EXPECT_TRUE(
+      fs::is_regular_file(root + "/2014-02-03/TVR00001-140203-040506-000000-00500100.grec"));
   const std::string bad = std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " + root +
                           " --fps zero 2> /dev/null";
   EXPECT_NE(std::system(bad.c_str()), 0);

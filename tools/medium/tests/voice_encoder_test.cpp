@@ -107,7 +107,8 @@ TEST(VoiceEncoder, AdpcmBlocksDecodeOneByOne) {
 }
 
 TEST(VoiceEncoder, G726BlocksDecodeAsAStream) {
-  for (auto [codec, bits] : {std::pair{VoiceCodec::kG726_40, 5}, std::pair{VoiceCodec::kG726_16, 2}}) {
+  for (auto [codec, bits] :
+       {std::pair{VoiceCodec::kG726_40, 5}, std::pair{VoiceCodec::kG726_16, 2}}) {
     CVoiceEncoder encoder;
     std::string error;
     ASSERT_TRUE(encoder.Open(codec, 2, &error)) << error;
