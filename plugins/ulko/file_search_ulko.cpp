@@ -1,0 +1,87 @@
+#include "plugins/ulko/file_search_ulko.h"
+
+#include <cstring>
+
+#include "plugins/ulko/file_ulko.h"
+
+namespace {
+
+constexpr const char* kPattern = "*-*-*-*-*.h264";
+constexpr size_t kNameLength = 32;
+
+uint16_t TwoDigits(const char* name, size_t position) {
+  uint16_t value = 0;
+  for (size_t i = position; i < position + 2 && name[i] >= '0' && name[i] <= '9'; ++i) {
+    value = static_cast<uint16_t>(value * 10 + (name[i] - '0'));
+  }
+  return value;
+}
+
+}  // namespace
+
+CRecSearch& GetRecSearch() {
+  static CFileSearchUlko* policy = new CFileSearchUlko;  // lives as long as the library
+  return *policy;
+}
+
+std::unique_ptr<CRecFile> CFileSearchUlko::OpenFile(const char* path, int channel,
+                                                    const PasswordEntry* passwords, int count,
+                                                    int refuse, int* error) {
+  auto file = std::make_unique<CFileUlko>();
+  *error = file->Open(path, channel, passwords, count, refuse);
+  if (*error != kFenuOk) return nullptr;
+  return file;
+}
+
+const char* CFileSearchUlko::CheckFileName(const char* path) {
+  if (!path) return nullptr;
+  const char* slash = std::strrchr(path, '/');
+  if (!slash) slash = std::strrchr(path, '\\');
+  const char* name = slash ? slash + 1 : path;
+  if (std::strlen(name) != kNameLength) return nullptr;
+  for (size_t dash : {3, 6, 13, 20}) {
+    if (name[dash] != '-') return nullptr;
+  }
+  return name;
+}
+
+int CFileSearchUlko::GetChannels(const char* path, std::vector<int>& channels) {
+  const char* name = CheckFileName(path);
+  if (!name) return 0;
+  channels.push_back(name[5] - '1');
+  return 1;
+}
+
+bool CFileSearchUlko::IsAlarmFile(const char* path) {
+  const char* name = CheckFileName(path);
+  return name && name[25] != '0';
+}
+
+int CFileSearchUlko::GetStartTime(const char* path, SYSTEMTIME* start) {
+  const char* name = CheckFileName(path);
+  if (!name) return 0;
+  start->wYear = 2012;
+  start->wMonth = 1;
+  start->wDay = 1;
+  start->wHour = TwoDigits(name, 7);
+  start->wMinute = TwoDigits(name, 9);
+  start->wSecond = TwoDigits(name, 11);
+  return 1;
+}
+
+int CFileSearchUlko::GetFrameRate(const char* path, int* framesPerSecond) {
+  const char* name = CheckFileName(path);
+  if (!name) return 0;
+  const int rate = static_cast<signed char>(name[24]) - 96;
+  // A rate no recorder uses would stall or flood the player.
+  *framesPerSecond = rate < 1 ? 25 : rate > 30 ? 30 : rate;
+  return 1;
+}
+
+int CFileSearchUlko::SearchFile(const char* dayFolder, void* user, SearchSetCallback callback) {
+  return SearchFileByPattern(dayFolder, kPattern, user, callback);
+}
+
+int CFileSearchUlko::SearchMatchFile(const char* path, void* user, SearchSetCallback callback) {
+  return SearchMatchFileByPattern(path, kPattern, user, callback);
+}
