@@ -1,5 +1,6 @@
 # tarnview_add_gtest(<name> SOURCES <files...> [LIBS <targets...>])
-# Builds one GoogleTest program and registers its cases with CTest. The test
+# Builds one GoogleTest program and registers it with CTest as one test, so
+# that suite fixtures (generated media, say) are made once per program. The test
 # main gives every run its own HOME and XDG folders, a fixed TZ and headless
 # Qt and SDL drivers, so no test touches the real user's files.
 function(tarnview_add_gtest name)
@@ -10,5 +11,6 @@ function(tarnview_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     TARNVIEW_BIN_DIR="${TARNVIEW_BIN_DIR}"
     TARNVIEW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()

@@ -22,6 +22,8 @@ class LoggerTest : public testing::Test {
   void SetUp() override {
     program_ = std::string(getenv("HOME")) + "/bin/";
     logs_ = std::string(getenv("HOME")) + "/user/Log/";
+    fs::remove_all(program_);  // each test starts without settings or logs
+    fs::remove_all(logs_);
     fs::create_directories(program_);
   }
 
@@ -105,7 +107,7 @@ TEST_F(LoggerTest, RollsAfterOneMebibyte) {
   CLogger logger(program_, logs_);
   logger.SetModuleName("libkamu");
   const std::string chunk(8000, 'y');
-  while (LogFiles().empty() || fs::file_size(LogFiles()[0]) <= CLogger::kRollBytes)
+  for (int i = 0; i < 200 && (LogFiles().empty() || fs::file_size(LogFiles()[0]) <= CLogger::kRollBytes); ++i)
     logger.Write(2, chunk.c_str());
   ASSERT_EQ(LogFiles().size(), 1u);
   // File names carry the start second: let it change.
