@@ -1,0 +1,11 @@
+// What the processor offers to the vector paths of the colour conversions.
+#pragma once
+
+namespace vexo {
+
+enum CpuLevel { kCpuPlain = 0, kCpuMmx = 1, kCpuSse2 = 2 };
+
+// Probed once when the library is loaded.
+CpuLevel GetCpuLevel();
+
+}  // namespace vexo
