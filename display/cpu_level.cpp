@@ -14,9 +14,12 @@ CpuLevel Probe() {
 }
 
 const CpuLevel kLevel = Probe();
+const bool kAvx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
 
 CpuLevel GetCpuLevel() { return kLevel; }
+
+bool HasAvx2() { return kAvx2; }
 
 }  // namespace vexo

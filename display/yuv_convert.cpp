@@ -4,6 +4,7 @@
 
 #include "display/color_tables.h"
 #include "display/cpu_level.h"
+#include "display/yuv_convert_avx2.h"
 #include "display/yuv_convert_sse2.h"
 
 namespace vexo {
@@ -71,22 +72,50 @@ void RowToRgb565(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* 
 
 using ScalarRow = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int, int);
 using VectorRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int);
+using VectorPair = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*,
+                           uint8_t*, uint8_t*, int);
 
 bool UseVector(ConvertPath path, bool picture_allows) {
   if (path == ConvertPath::kScalar) return false;
-  if (path == ConvertPath::kSse2) return true;
+  if (path != ConvertPath::kAuto) return true;
   return picture_allows && GetCpuLevel() == kCpuSse2;
 }
 
-// Row r of the output takes picture row r (or height - 1 - r bottom-up) and
-// the chroma row that covers it.
-void ConvertRows(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, bool bottom_up,
-                 bool vector, ScalarRow scalar_row, VectorRow vector_row) {
-  for (int row = 0; row < src.height; ++row) {
-    const int line = bottom_up ? src.height - 1 - row : row;
-    const uint8_t* y = src.y + static_cast<ptrdiff_t>(line) * src.y_stride;
+// The 24-bit and 32-bit kernels come in two widths; null for the scalar path.
+VectorPair PairKernel(ConvertPath path, VectorPair sse2, VectorPair avx2) {
+  if (!UseVector(path, true)) return nullptr;
+  const bool avx2_allowed = path == ConvertPath::kAvx2 || (path == ConvertPath::kAuto && HasAvx2());
+  return avx2_allowed ? avx2 : sse2;
+}
+
+// Picture lines 2k and 2k + 1 share a chroma row and are converted together;
+// an odd last line goes alone (as its own pair).
+void ConvertLinePairs(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, bool bottom_up,
+                      VectorPair vector_pair, ScalarRow scalar_row) {
+  auto out_row = [&](int line) {
+    return dst + (bottom_up ? src.height - 1 - line : line) * dst_pitch;
+  };
+  for (int line = 0; line < src.height; line += 2) {
+    const int next = line + 1 < src.height ? line + 1 : line;
+    const uint8_t* y0 = src.y + static_cast<ptrdiff_t>(line) * src.y_stride;
+    const uint8_t* y1 = src.y + static_cast<ptrdiff_t>(next) * src.y_stride;
     const uint8_t* u = src.u + static_cast<ptrdiff_t>(line / 2) * src.uv_stride;
     const uint8_t* v = src.v + static_cast<ptrdiff_t>(line / 2) * src.uv_stride;
+    uint8_t* d0 = out_row(line);
+    uint8_t* d1 = out_row(next);
+    const int done = vector_pair ? vector_pair(y0, y1, u, v, d0, d1, src.width) : 0;
+    scalar_row(y0, u, v, d0, done, src.width);
+    if (next != line) scalar_row(y1, u, v, d1, done, src.width);
+  }
+}
+
+// Row by row, each with the chroma row that covers it.
+void ConvertRows(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, bool vector,
+                 ScalarRow scalar_row, VectorRow vector_row) {
+  for (int row = 0; row < src.height; ++row) {
+    const uint8_t* y = src.y + static_cast<ptrdiff_t>(row) * src.y_stride;
+    const uint8_t* u = src.u + static_cast<ptrdiff_t>(row / 2) * src.uv_stride;
+    const uint8_t* v = src.v + static_cast<ptrdiff_t>(row / 2) * src.uv_stride;
     uint8_t* out = dst + row * dst_pitch;
     const int done = vector ? vector_row(y, u, v, out, src.width) : 0;
     scalar_row(y, u, v, out, done, src.width);
@@ -97,20 +126,22 @@ void ConvertRows(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, bool
 
 void Yv12ToBgr24(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, bool bottom_up,
                  ConvertPath path) {
-  ConvertRows(src, dst, dst_pitch, bottom_up, UseVector(path, true), RowToBgr24, RowToBgr24Sse2);
+  ConvertLinePairs(src, dst, dst_pitch, bottom_up,
+                   PairKernel(path, RowPairToBgr24Sse2, RowPairToBgr24Avx2), RowToBgr24);
 }
 
 void Yv12ToRgb32(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, ConvertPath path) {
-  ConvertRows(src, dst, dst_pitch, false, UseVector(path, true), RowToRgb32, RowToRgb32Sse2);
+  ConvertLinePairs(src, dst, dst_pitch, false,
+                   PairKernel(path, RowPairToRgb32Sse2, RowPairToRgb32Avx2), RowToRgb32);
 }
 
 void Yv12ToUyvy(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, ConvertPath path) {
-  ConvertRows(src, dst, dst_pitch, false, UseVector(path, true), RowToUyvy, RowToUyvySse2);
+  ConvertRows(src, dst, dst_pitch, UseVector(path, true), RowToUyvy, RowToUyvySse2);
 }
 
 void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, ConvertPath path) {
   const bool sixteens = src.width % 16 == 0 && src.height % 16 == 0;
-  ConvertRows(src, dst, dst_pitch, false, UseVector(path, sixteens), RowToRgb565,
+  ConvertRows(src, dst, dst_pitch, UseVector(path, sixteens), RowToRgb565,
               RowToRgb565Sse2);
 }
 

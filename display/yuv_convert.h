@@ -19,9 +19,10 @@ struct Yv12Picture {
   int height;
 };
 
-// kAuto picks the vector path where the processor and the picture allow it;
-// the other two force a path (both give the same bytes).
-enum class ConvertPath { kAuto, kScalar, kSse2 };
+// kAuto picks the fastest path the processor and the picture allow; the others
+// force a path (all give the same bytes). kAvx2 applies to the 24-bit and
+// 32-bit conversions and needs a processor with AVX2; elsewhere it means kSse2.
+enum class ConvertPath { kAuto, kScalar, kSse2, kAvx2 };
 
 // Bytes B, G, R a pixel. bottom_up stores the last picture row first.
 void Yv12ToBgr24(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, bool bottom_up,

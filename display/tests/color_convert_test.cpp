@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/cpu_level.h"
 #include "display/tests/test_picture.h"
 #include "display/yuv_convert.h"
 
@@ -72,7 +73,7 @@ TEST(Yv12ToRgb24Test, OddSizesWriteEveryPixelAndNothingBeyond) {
 
 // Every vector path must give the scalar path's bytes, tails and odd sizes
 // included; the chroma sweep walks every U and V value through the
-// fixed-point RGB565 factors.
+// fixed-point factors of the vector paths.
 class VectorPathTest : public testing::TestWithParam<TestPicture> {};
 
 std::vector<uint8_t> Convert(const TestPicture& p, int kind, ConvertPath path) {
@@ -105,16 +106,22 @@ TEST_P(VectorPathTest, GivesTheScalarBytes) {
   for (int kind = 0; kind < 5; ++kind) {
     const auto scalar = Convert(p, kind, ConvertPath::kScalar);
     EXPECT_EQ(Convert(p, kind, ConvertPath::kSse2), scalar) << names[kind];
+    if (vexo::HasAvx2()) {
+      EXPECT_EQ(Convert(p, kind, ConvertPath::kAvx2), scalar) << names[kind];
+    }
     EXPECT_EQ(Convert(p, kind, ConvertPath::kAuto), scalar) << names[kind];
   }
 }
 
+// Every U and V value, each against every luma value in turn.
 TestPicture ChromaSweep() {
-  TestPicture p = TestPicture::Random(512, 4, 3);
-  for (int row = 0; row < 2; ++row) {
+  TestPicture p = TestPicture::Random(512, 512, 3);
+  for (int row = 0; row < 256; ++row) {
     for (int i = 0; i < 256; ++i) {
       p.u[row * p.uv_stride + i] = static_cast<uint8_t>(i);
-      p.v[row * p.uv_stride + i] = static_cast<uint8_t>(255 - i * 7);
+      p.v[row * p.uv_stride + i] = static_cast<uint8_t>(i * 7 + row);
+      p.y[2 * row * p.y_stride + 2 * i] = static_cast<uint8_t>(row);
+      p.y[(2 * row + 1) * p.y_stride + 2 * i + 1] = static_cast<uint8_t>(255 - row);
     }
   }
   return p;
@@ -125,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, VectorPathTest,
                                          TestPicture::Random(16, 16, 3),
                                          TestPicture::Random(17, 7, 4),
                                          TestPicture::Random(47, 9, 5, 3, 2),
-                                         TestPicture::Random(720, 16, 6, 32, 16), ChromaSweep()));
+                                         TestPicture::Random(720, 16, 6, 32, 16),
+                                         TestPicture::Random(65, 33, 7), ChromaSweep()));
 
 TEST(Yv12ToRgb565Test, PacksFullRangeComponents) {
   const TestPicture grey = TestPicture::Flat(16, 16, 128, 128, 128);
