@@ -1,4 +1,5 @@
-// Colour conversion against libswscale, and one whole picture drawn into a
+// Colour conversion (the automatic path, which is AVX2 where the processor has
+// it, and the SSE2 and scalar paths) against libswscale, and one whole picture drawn into a
 // window in a YV12 surface mode and in GDI mode.
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,7 @@ void Yv12ToRgb24Bench(benchmark::State& state, vexo::ConvertPath path) {
 }
 
 void BM_Yv12ToRgb24(benchmark::State& state) { Yv12ToRgb24Bench(state, vexo::ConvertPath::kAuto); }
+void BM_Yv12ToRgb24Sse2(benchmark::State& state) { Yv12ToRgb24Bench(state, vexo::ConvertPath::kSse2); }
 void BM_Yv12ToRgb24Scalar(benchmark::State& state) {
   Yv12ToRgb24Bench(state, vexo::ConvertPath::kScalar);
 }
@@ -90,6 +92,7 @@ void BM_DrawYUV420Gdi(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Yv12ToRgb24)->Args({704, 576})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Yv12ToRgb24Sse2)->Args({704, 576})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Yv12ToRgb24Scalar)->Args({704, 576})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SwscaleYuv420pToBgr24)
     ->Args({704, 576})
