@@ -32,8 +32,8 @@ struct Frame {
 void Yv12ToRgb24Bench(benchmark::State& state, vexo::ConvertPath path) {
   const Frame f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   std::vector<uint8_t> out(static_cast<size_t>(f.width) * f.height * 3);
-  const vexo::Yv12Picture picture{f.y.data(), f.u.data(), f.v.data(), f.width, f.width / 2,
-                                  f.width, f.height};
+  const vexo::Yv12Picture picture{f.y.data(),  f.u.data(), f.v.data(), f.width,
+                                  f.width / 2, f.width,    f.height};
   for (auto _ : state) {
     vexo::Yv12ToBgr24(picture, out.data(), f.width * 3, false, path);
     benchmark::DoNotOptimize(out.data());
@@ -42,7 +42,9 @@ void Yv12ToRgb24Bench(benchmark::State& state, vexo::ConvertPath path) {
 }
 
 void BM_Yv12ToRgb24(benchmark::State& state) { Yv12ToRgb24Bench(state, vexo::ConvertPath::kAuto); }
-void BM_Yv12ToRgb24Sse2(benchmark::State& state) { Yv12ToRgb24Bench(state, vexo::ConvertPath::kSse2); }
+void BM_Yv12ToRgb24Sse2(benchmark::State& state) {
+  Yv12ToRgb24Bench(state, vexo::ConvertPath::kSse2);
+}
 void BM_Yv12ToRgb24Scalar(benchmark::State& state) {
   Yv12ToRgb24Bench(state, vexo::ConvertPath::kScalar);
 }
@@ -73,8 +75,8 @@ void DrawBench(benchmark::State& state, const vexo::DisplayCaps& caps) {
   _VEXO_DWSetHwnd(draw, &window);
   _VEXO_DWInitDraw(draw, f.width, f.height);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(_VEXO_DWDrawYUV420(draw, f.y.data(), f.width, f.u.data(),
-                                                f.v.data(), f.width / 2, 0, 0, 0));
+    benchmark::DoNotOptimize(_VEXO_DWDrawYUV420(draw, f.y.data(), f.width, f.u.data(), f.v.data(),
+                                                f.width / 2, 0, 0, 0));
   }
   _VEXO_DWCloseDraw(draw);
   vexo::CSoftDisplay::SetDeviceCaps(vexo::DisplayCaps{});

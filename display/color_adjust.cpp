@@ -85,7 +85,8 @@ int AdjustBrightnessContrast(int brightness, int contrast, uint8_t* y, int y_str
   uint8_t table[256];
   const float gain = static_cast<float>(contrast + 100) / 100.0f;
   for (int x = 0; x < 256; ++x) {
-    const float value = static_cast<float>(brightness + 128) + gain * static_cast<float>(x - 128) + 0.5f;
+    const float value =
+        static_cast<float>(brightness + 128) + gain * static_cast<float>(x - 128) + 0.5f;
     table[x] = static_cast<uint8_t>(ClampByte(static_cast<int>(value)));
   }
   RecolourPlanes(y, y_stride, u, v, uv_stride, width, height, [&table](uint32_t rgb) {
@@ -94,9 +95,8 @@ int AdjustBrightnessContrast(int brightness, int contrast, uint8_t* y, int y_str
   return 1;
 }
 
-int ColorizeHueSaturation(uint8_t hue, uint8_t saturation, float weight, uint8_t* y,
-                          int y_stride, uint8_t* u, uint8_t* v, int uv_stride, int height,
-                          int width) {
+int ColorizeHueSaturation(uint8_t hue, uint8_t saturation, float weight, uint8_t* y, int y_stride,
+                          uint8_t* u, uint8_t* v, int uv_stride, int height, int width) {
   weight = std::clamp(weight, 0.0f, 1.0f);
   const int w = static_cast<int>(weight * 256.0f);
   const uint32_t hs = (static_cast<uint32_t>(hue) << 16) | (static_cast<uint32_t>(saturation) << 8);

@@ -17,8 +17,7 @@ uint32_t HslToRgb(uint32_t hsl);
 // Chroma planes are read and written at uv_stride. Always 1.
 int AdjustBrightnessContrast(int brightness, int contrast, uint8_t* y, int y_stride, uint8_t* u,
                              uint8_t* v, int uv_stride, int width, int height);
-int ColorizeHueSaturation(uint8_t hue, uint8_t saturation, float weight, uint8_t* y,
-                          int y_stride, uint8_t* u, uint8_t* v, int uv_stride, int height,
-                          int width);
+int ColorizeHueSaturation(uint8_t hue, uint8_t saturation, float weight, uint8_t* y, int y_stride,
+                          uint8_t* u, uint8_t* v, int uv_stride, int height, int width);
 
 }  // namespace vexo

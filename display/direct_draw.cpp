@@ -186,8 +186,8 @@ void CDirectDraw::AdjustCopies(int y_stride, int uv_stride) {
   }
   if (saturation != 0 || hue != 0) {
     vexo::ColorizeHueSaturation(static_cast<uint8_t>(hue), static_cast<uint8_t>(saturation), 1.0f,
-                                y_copy_.data(), y_stride, u_copy_.data(), v_copy_.data(),
-                                uv_stride, height_, width_);
+                                y_copy_.data(), y_stride, u_copy_.data(), v_copy_.data(), uv_stride,
+                                height_, width_);
   }
 }
 
@@ -222,7 +222,7 @@ int CDirectDraw::DrawGdi(int y_stride, int uv_stride, uint32_t ts_low, uint32_t 
 void CDirectDraw::FillVideoSurface(const vexo::SurfaceLock& lock, int y_stride, int uv_stride) {
   const int width = width_, height = height_;
   const vexo::Yv12Picture picture{y_copy_.data(), u_copy_.data(), v_copy_.data(), y_stride,
-                                  uv_stride, width, height};
+                                  uv_stride,      width,          height};
   switch (mode_) {
     case kModeYv12: {
       for (int row = 0; row < height; ++row) {
@@ -294,8 +294,8 @@ void CDirectDraw::DrawOSD(PaintContext* dc, int /*width*/, int height) {
   const QFontMetrics metrics(font);
   for (const OsdSlot& slot : osd_) {
     if (slot.text[0] == '\0') continue;
-    painter.setPen(QColor(ColorRefRed(slot.colour), ColorRefGreen(slot.colour),
-                          ColorRefBlue(slot.colour)));
+    painter.setPen(
+        QColor(ColorRefRed(slot.colour), ColorRefGreen(slot.colour), ColorRefBlue(slot.colour)));
     int line_y = slot.from_bottom == 1 ? height - slot.y : slot.y;
     for (const QString& line : QString::fromUtf8(slot.text).split(QChar('\n'))) {
       painter.drawText(slot.x, line_y + metrics.ascent(), line);

@@ -31,8 +31,8 @@ class CDirectDraw {
   int InitDraw(int width, int height);
   void FreeDraw();
   void AdjustedWnd();
-  int DrawYUV420(const uint8_t* y, int y_stride, const uint8_t* u, const uint8_t* v,
-                 int uv_stride, int unused, uint32_t ts_low, uint32_t ts_high);
+  int DrawYUV420(const uint8_t* y, int y_stride, const uint8_t* u, const uint8_t* v, int uv_stride,
+                 int unused, uint32_t ts_low, uint32_t ts_high);
   void SetOSDText(int slot, const char* text, int x, int y, int from_bottom, COLORREF colour);
   void SetParam(int saturation, int hue, int brightness, int contrast);
   void SetPlayRect(const RECT* rect);

@@ -29,7 +29,8 @@ int PitchOf(SurfaceFormat format, int width) {
 
 size_t BytesOf(SurfaceFormat format, int pitch, int height) {
   size_t bytes = static_cast<size_t>(pitch) * height;
-  if (format == SurfaceFormat::kYv12) bytes += static_cast<size_t>(pitch / 2) * ((height + 1) / 2) * 2;
+  if (format == SurfaceFormat::kYv12)
+    bytes += static_cast<size_t>(pitch / 2) * ((height + 1) / 2) * 2;
   return bytes;
 }
 
@@ -46,7 +47,9 @@ Yuv YuvOf(COLORREF colour) {
              clamp(128 + (112 * r - 94 * g - 18 * b + 128) / 256)};
 }
 
-uint8_t Expand(int value, int bits) { return static_cast<uint8_t>((value << (8 - bits)) | (value >> (2 * bits - 8))); }
+uint8_t Expand(int value, int bits) {
+  return static_cast<uint8_t>((value << (8 - bits)) | (value >> (2 * bits - 8)));
+}
 
 void UyvyRowToRgb32(const uint8_t* src, uint8_t* dst, int width) {
   const ColorTables& t = kColorTables;
@@ -55,7 +58,8 @@ void UyvyRowToRgb32(const uint8_t* src, uint8_t* dst, int width) {
     const int luma = t.y[pair[1 + (x & 1) * 2]];
     const uint8_t u = pair[0], v = pair[2];
     dst[x * 4] = static_cast<uint8_t>(std::clamp((luma + t.b_u[u]) >> kFixedShift, 0, 255));
-    dst[x * 4 + 1] = static_cast<uint8_t>(std::clamp((luma - t.g_u[u] - t.g_v[v]) >> kFixedShift, 0, 255));
+    dst[x * 4 + 1] =
+        static_cast<uint8_t>(std::clamp((luma - t.g_u[u] - t.g_v[v]) >> kFixedShift, 0, 255));
     dst[x * 4 + 2] = static_cast<uint8_t>(std::clamp((luma + t.r_v[v]) >> kFixedShift, 0, 255));
     dst[x * 4 + 3] = 0xFF;
   }

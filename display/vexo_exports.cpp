@@ -69,20 +69,19 @@ int _VEXO_DWAdjustedWnd(CDirectDraw* draw) {
   return Forward(draw, [](CDirectDraw* d) { d->AdjustedWnd(); });
 }
 
-int _VEXO_DWDrawYUV420(CDirectDraw* draw, const BYTE* y, int y_stride, const BYTE* u,
-                       const BYTE* v, int uv_stride, int unused, unsigned ts_low,
-                       unsigned ts_high) {
+int _VEXO_DWDrawYUV420(CDirectDraw* draw, const BYTE* y, int y_stride, const BYTE* u, const BYTE* v,
+                       int uv_stride, int unused, unsigned ts_low, unsigned ts_high) {
   return draw ? draw->DrawYUV420(y, y_stride, u, v, uv_stride, unused, ts_low, ts_high) : 1;
 }
 
-int _VEXO_DWSetOSDText(CDirectDraw* draw, int slot, const char* text, int x, int y,
-                       int from_bottom, COLORREF colour) {
-  return Forward(draw, [&](CDirectDraw* d) { d->SetOSDText(slot, text, x, y, from_bottom, colour); });
+int _VEXO_DWSetOSDText(CDirectDraw* draw, int slot, const char* text, int x, int y, int from_bottom,
+                       COLORREF colour) {
+  return Forward(draw,
+                 [&](CDirectDraw* d) { d->SetOSDText(slot, text, x, y, from_bottom, colour); });
 }
 
 int _VEXO_DWSetParam(CDirectDraw* draw, int saturation, int hue, int brightness, int contrast) {
-  return Forward(draw,
-                 [&](CDirectDraw* d) { d->SetParam(saturation, hue, brightness, contrast); });
+  return Forward(draw, [&](CDirectDraw* d) { d->SetParam(saturation, hue, brightness, contrast); });
 }
 
 int _VEXO_DWSetPlayRect(CDirectDraw* draw, const RECT* rect) {

@@ -72,8 +72,8 @@ void RowToRgb565(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* 
 
 using ScalarRow = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int, int);
 using VectorRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int);
-using VectorPair = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*,
-                           uint8_t*, uint8_t*, int);
+using VectorPair = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*,
+                           uint8_t*, int);
 
 bool UseVector(ConvertPath path, bool picture_allows) {
   if (path == ConvertPath::kScalar) return false;
@@ -141,12 +141,11 @@ void Yv12ToUyvy(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, Conve
 
 void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, ConvertPath path) {
   const bool sixteens = src.width % 16 == 0 && src.height % 16 == 0;
-  ConvertRows(src, dst, dst_pitch, UseVector(path, sixteens), RowToRgb565,
-              RowToRgb565Sse2);
+  ConvertRows(src, dst, dst_pitch, UseVector(path, sixteens), RowToRgb565, RowToRgb565Sse2);
 }
 
-int Yv12ToRgb24(uint8_t* dst, int dst_stride, const uint8_t* y, const uint8_t* u,
-                const uint8_t* v, int y_stride, int uv_stride, int width, int height) {
+int Yv12ToRgb24(uint8_t* dst, int dst_stride, const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                int y_stride, int uv_stride, int width, int height) {
   if (!dst || !y || !u || !v || width <= 0) return 0;
   const Yv12Picture src{y, u, v, y_stride, uv_stride, width, std::abs(height)};
   Yv12ToBgr24(src, dst, static_cast<ptrdiff_t>(dst_stride) * 3, height < 0);

@@ -40,7 +40,7 @@ void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch,
 
 // The exported form: destination stride in pixels (3 bytes each); a negative
 // height writes the picture bottom-up. Always 0.
-int Yv12ToRgb24(uint8_t* dst, int dst_stride, const uint8_t* y, const uint8_t* u,
-                const uint8_t* v, int y_stride, int uv_stride, int width, int height);
+int Yv12ToRgb24(uint8_t* dst, int dst_stride, const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                int y_stride, int uv_stride, int width, int height);
 
 }  // namespace vexo

@@ -24,8 +24,14 @@ struct Avx2 {
   static V Or(V a, V b) { return _mm256_or_si256(a, b); }
   static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
   static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
-  template <int N> static V Shl16(V a) { return _mm256_slli_epi16(a, N); }
-  template <int N> static V Shr16(V a) { return _mm256_srli_epi16(a, N); }
+  template <int N>
+  static V Shl16(V a) {
+    return _mm256_slli_epi16(a, N);
+  }
+  template <int N>
+  static V Shr16(V a) {
+    return _mm256_srli_epi16(a, N);
+  }
   static V MulHi16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
   static V MulLo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
   static V AvgU16(V a, V b) { return _mm256_avg_epu16(a, b); }
@@ -38,8 +44,14 @@ struct Avx2 {
   static V Hi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
   static V Hi64(V a, V b) { return _mm256_unpackhi_epi64(a, b); }
   static V LowLane64(V a) { return _mm256_unpacklo_epi64(a, Zero()); }
-  template <int N> static V ShlBytes(V a) { return _mm256_bslli_epi128(a, N); }
-  template <int N> static V ShrBytes(V a) { return _mm256_bsrli_epi128(a, N); }
+  template <int N>
+  static V ShlBytes(V a) {
+    return _mm256_bslli_epi128(a, N);
+  }
+  template <int N>
+  static V ShrBytes(V a) {
+    return _mm256_bsrli_epi128(a, N);
+  }
   // Lane 0 holds the first 16 pixels' pieces, lane 1 the next 16's.
   static void Store3(uint8_t* dst, V a, V b, V c) {
     Store(dst, _mm256_permute2x128_si256(a, b, 0x20));
@@ -58,12 +70,12 @@ struct Avx2 {
 }  // namespace
 
 int RowPairToBgr24Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-                      uint8_t* dst0, uint8_t* dst1, int width) {
+                       uint8_t* dst0, uint8_t* dst1, int width) {
   return RowPair<Avx2, 3>(y0, y1, u, v, dst0, dst1, width);
 }
 
 int RowPairToRgb32Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-                      uint8_t* dst0, uint8_t* dst1, int width) {
+                       uint8_t* dst0, uint8_t* dst1, int width) {
   return RowPair<Avx2, 4>(y0, y1, u, v, dst0, dst1, width);
 }
 

@@ -10,8 +10,8 @@ namespace vexo {
 // The 24-bit and 32-bit kernels convert two rows sharing one chroma row (y1
 // and dst1 may repeat y0 and dst0).
 int RowPairToBgr24Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-                      uint8_t* dst0, uint8_t* dst1, int width);
+                       uint8_t* dst0, uint8_t* dst1, int width);
 int RowPairToRgb32Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-                      uint8_t* dst0, uint8_t* dst1, int width);
+                       uint8_t* dst0, uint8_t* dst1, int width);
 
 }  // namespace vexo

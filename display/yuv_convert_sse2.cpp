@@ -22,8 +22,14 @@ struct Sse2 {
   static V Or(V a, V b) { return _mm_or_si128(a, b); }
   static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
   static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
-  template <int N> static V Shl16(V a) { return _mm_slli_epi16(a, N); }
-  template <int N> static V Shr16(V a) { return _mm_srli_epi16(a, N); }
+  template <int N>
+  static V Shl16(V a) {
+    return _mm_slli_epi16(a, N);
+  }
+  template <int N>
+  static V Shr16(V a) {
+    return _mm_srli_epi16(a, N);
+  }
   static V MulHi16(V a, V b) { return _mm_mulhi_epi16(a, b); }
   static V MulLo16(V a, V b) { return _mm_mullo_epi16(a, b); }
   static V AvgU16(V a, V b) { return _mm_avg_epu16(a, b); }
@@ -36,8 +42,14 @@ struct Sse2 {
   static V Hi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
   static V Hi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
   static V LowLane64(V a) { return _mm_move_epi64(a); }
-  template <int N> static V ShlBytes(V a) { return _mm_slli_si128(a, N); }
-  template <int N> static V ShrBytes(V a) { return _mm_srli_si128(a, N); }
+  template <int N>
+  static V ShlBytes(V a) {
+    return _mm_slli_si128(a, N);
+  }
+  template <int N>
+  static V ShrBytes(V a) {
+    return _mm_srli_si128(a, N);
+  }
   // Three (four) 16-byte pieces in pixel order.
   static void Store3(uint8_t* dst, V a, V b, V c) {
     Store(dst, a);
@@ -81,12 +93,12 @@ inline __m128i Pack565(__m128i r, __m128i g, __m128i b) {
 }  // namespace
 
 int RowPairToBgr24Sse2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-                      uint8_t* dst0, uint8_t* dst1, int width) {
+                       uint8_t* dst0, uint8_t* dst1, int width) {
   return RowPair<Sse2, 3>(y0, y1, u, v, dst0, dst1, width);
 }
 
 int RowPairToRgb32Sse2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-                      uint8_t* dst0, uint8_t* dst1, int width) {
+                       uint8_t* dst0, uint8_t* dst1, int width) {
   return RowPair<Sse2, 4>(y0, y1, u, v, dst0, dst1, width);
 }
 
@@ -94,16 +106,16 @@ int RowToUyvySse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t*
   int x = 0;
   for (; x + 16 <= width; x += 16) {
     const __m128i y8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
-    const __m128i uv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2)),
-                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2)));
+    const __m128i uv =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2)),
+                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2)));
     Store(dst + x * 2, _mm_unpacklo_epi8(uv, y8));
     Store(dst + x * 2 + 16, _mm_unpackhi_epi8(uv, y8));
   }
   return x;
 }
 
-int RowToRgb565Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
-                    int width) {
+int RowToRgb565Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i c128 = _mm_set1_epi16(128);
   int x = 0;
@@ -116,7 +128,8 @@ int RowToRgb565Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_
         c128);
     // Multipliers checked against the tables for every sample value by the tests.
     const __m128i rv = ChromaTerm(dv, 1, 45876, false);
-    const __m128i gc = _mm_add_epi16(ChromaTerm(dv, 0, 46735, true), ChromaTerm(du, 0, 22562, true));
+    const __m128i gc =
+        _mm_add_epi16(ChromaTerm(dv, 0, 46735, true), ChromaTerm(du, 0, 22562, true));
     const __m128i bu = ChromaTerm(du, 1, 58109, false);
 
     const __m128i y8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));

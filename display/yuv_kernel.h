@@ -88,36 +88,36 @@ inline typename Ops::V JoinPairs(typename Ops::V v) {
 template <typename Ops>
 inline void StoreBgr24(const Planar<Ops>& px, uint8_t* dst) {
   const auto zero = Ops::Zero();
-    // Words holding the six bytes of each pixel pair, then one pair per 64 bits.
-    const auto w1 = Ops::Lo8(px.b, px.g);
-    const auto w2 = Ops::Lo8(px.r, Ops::template ShrBytes<8>(px.b));
-    const auto w3 = Ops::Hi8(px.g, px.r);
-    const auto d_lo = Ops::Lo16(w1, w2), d_hi = Ops::Hi16(w1, w2);
-    const auto t_lo = Ops::Lo16(w3, zero), t_hi = Ops::Hi16(w3, zero);
-    const auto c0 = JoinPairs<Ops>(Ops::Lo32(d_lo, t_lo));
-    const auto c1 = JoinPairs<Ops>(Ops::Hi32(d_lo, t_lo));
-    const auto c2 = JoinPairs<Ops>(Ops::Lo32(d_hi, t_hi));
-    const auto c3 = JoinPairs<Ops>(Ops::Hi32(d_hi, t_hi));
-    Ops::Store3(dst, Ops::Or(c0, Ops::template ShlBytes<12>(c1)),
-                Ops::Or(Ops::template ShrBytes<4>(c1), Ops::template ShlBytes<8>(c2)),
-                Ops::Or(Ops::template ShrBytes<8>(c2), Ops::template ShlBytes<4>(c3)));
+  // Words holding the six bytes of each pixel pair, then one pair per 64 bits.
+  const auto w1 = Ops::Lo8(px.b, px.g);
+  const auto w2 = Ops::Lo8(px.r, Ops::template ShrBytes<8>(px.b));
+  const auto w3 = Ops::Hi8(px.g, px.r);
+  const auto d_lo = Ops::Lo16(w1, w2), d_hi = Ops::Hi16(w1, w2);
+  const auto t_lo = Ops::Lo16(w3, zero), t_hi = Ops::Hi16(w3, zero);
+  const auto c0 = JoinPairs<Ops>(Ops::Lo32(d_lo, t_lo));
+  const auto c1 = JoinPairs<Ops>(Ops::Hi32(d_lo, t_lo));
+  const auto c2 = JoinPairs<Ops>(Ops::Lo32(d_hi, t_hi));
+  const auto c3 = JoinPairs<Ops>(Ops::Hi32(d_hi, t_hi));
+  Ops::Store3(dst, Ops::Or(c0, Ops::template ShlBytes<12>(c1)),
+              Ops::Or(Ops::template ShrBytes<4>(c1), Ops::template ShlBytes<8>(c2)),
+              Ops::Or(Ops::template ShrBytes<8>(c2), Ops::template ShlBytes<4>(c3)));
 }
 
 template <typename Ops>
 inline void StoreRgb32(const Planar<Ops>& px, uint8_t* dst) {
   const auto opaque = Ops::Set8(0xFF);
-    const auto bg_even = Ops::Lo8(px.b, px.g), bg_odd = Ops::Hi8(px.b, px.g);
-    const auto ra_even = Ops::Lo8(px.r, opaque), ra_odd = Ops::Hi8(px.r, opaque);
-    const auto e0 = Ops::Lo16(bg_even, ra_even), e1 = Ops::Hi16(bg_even, ra_even);
-    const auto o0 = Ops::Lo16(bg_odd, ra_odd), o1 = Ops::Hi16(bg_odd, ra_odd);
-    Ops::Store4(dst, Ops::Lo32(e0, o0), Ops::Hi32(e0, o0), Ops::Lo32(e1, o1), Ops::Hi32(e1, o1));
+  const auto bg_even = Ops::Lo8(px.b, px.g), bg_odd = Ops::Hi8(px.b, px.g);
+  const auto ra_even = Ops::Lo8(px.r, opaque), ra_odd = Ops::Hi8(px.r, opaque);
+  const auto e0 = Ops::Lo16(bg_even, ra_even), e1 = Ops::Hi16(bg_even, ra_even);
+  const auto o0 = Ops::Lo16(bg_odd, ra_odd), o1 = Ops::Hi16(bg_odd, ra_odd);
+  Ops::Store4(dst, Ops::Lo32(e0, o0), Ops::Hi32(e0, o0), Ops::Lo32(e1, o1), Ops::Hi32(e1, o1));
 }
 
 // Converts the leading pixels of two rows that share one chroma row (y1 and
 // dst1 may repeat y0 and dst0); returns how many pixels of each it did.
 template <typename Ops, int kBytesPerPixel>
-int RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-            uint8_t* dst0, uint8_t* dst1, int width) {
+int RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint8_t* dst0,
+            uint8_t* dst1, int width) {
   int x = 0;
   for (; x + Ops::kPixels <= width; x += Ops::kPixels) {
     const ChromaTerms<Ops> chroma = LoadChromaTerms<Ops>(u + x / 2, v + x / 2);

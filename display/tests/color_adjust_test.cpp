@@ -12,7 +12,9 @@ int Red(uint32_t rgb) { return (rgb >> 16) & 0xFF; }
 int Green(uint32_t rgb) { return (rgb >> 8) & 0xFF; }
 int Blue(uint32_t rgb) { return rgb & 0xFF; }
 
-uint32_t Yuv(uint8_t y, uint8_t u, uint8_t v) { return (uint32_t{y} << 16) | (uint32_t{u} << 8) | v; }
+uint32_t Yuv(uint8_t y, uint8_t u, uint8_t v) {
+  return (uint32_t{y} << 16) | (uint32_t{u} << 8) | v;
+}
 
 TEST(ColorAdjustTest, FullBrightnessTurnsThePictureWhite) {
   TestPicture p = TestPicture::Random(9, 5, 11);

@@ -42,8 +42,8 @@ TEST(Yv12ToRgb24Test, NegativeHeightWritesBottomUp) {
   std::fill(p.y.begin() + 2 * 2, p.y.end(), 235);  // lower two rows white
   std::vector<uint8_t> out(2 * 4 * 3);
   vexo::Yv12ToRgb24(out.data(), 2, p.y.data(), p.u.data(), p.v.data(), 2, 1, 2, -4);
-  EXPECT_EQ(out[0], 254);             // first row written is the picture's last
-  EXPECT_EQ(out[3 * 2 * 3], 0);       // last row written is the picture's first
+  EXPECT_EQ(out[0], 254);        // first row written is the picture's last
+  EXPECT_EQ(out[3 * 2 * 3], 0);  // last row written is the picture's first
 }
 
 TEST(Yv12ToRgb24Test, OddSizesWriteEveryPixelAndNothingBeyond) {
@@ -127,13 +127,12 @@ TestPicture ChromaSweep() {
   return p;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, VectorPathTest,
-                         testing::Values(TestPicture::Random(1, 1, 1), TestPicture::Random(15, 3, 2),
-                                         TestPicture::Random(16, 16, 3),
-                                         TestPicture::Random(17, 7, 4),
-                                         TestPicture::Random(47, 9, 5, 3, 2),
-                                         TestPicture::Random(720, 16, 6, 32, 16),
-                                         TestPicture::Random(65, 33, 7), ChromaSweep()));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, VectorPathTest,
+    testing::Values(TestPicture::Random(1, 1, 1), TestPicture::Random(15, 3, 2),
+                    TestPicture::Random(16, 16, 3), TestPicture::Random(17, 7, 4),
+                    TestPicture::Random(47, 9, 5, 3, 2), TestPicture::Random(720, 16, 6, 32, 16),
+                    TestPicture::Random(65, 33, 7), ChromaSweep()));
 
 TEST(Yv12ToRgb565Test, PacksFullRangeComponents) {
   const TestPicture grey = TestPicture::Flat(16, 16, 128, 128, 128);

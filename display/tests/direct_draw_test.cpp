@@ -32,7 +32,9 @@ DisplayCaps CapsForMode(int mode) {
   return caps;
 }
 
-uint8_t Expand(int value, int bits) { return static_cast<uint8_t>((value << (8 - bits)) | (value >> (2 * bits - 8))); }
+uint8_t Expand(int value, int bits) {
+  return static_cast<uint8_t>((value << (8 - bits)) | (value >> (2 * bits - 8)));
+}
 
 // What a mode shows for a picture drawn 1:1: the studio-range conversion, or
 // the full-range RGB565 one in mode 2.
@@ -47,7 +49,8 @@ QImage Reference(const TestPicture& p, int mode) {
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
       const uint16_t w = words[y * p.width + x];
-      image.setPixel(x, y, qRgb(Expand(w >> 11, 5), Expand((w >> 5) & 0x3F, 6), Expand(w & 0x1F, 5)));
+      image.setPixel(x, y,
+                     qRgb(Expand(w >> 11, 5), Expand((w >> 5) & 0x3F, 6), Expand(w & 0x1F, 5)));
     }
   }
   return image;
@@ -86,9 +89,12 @@ TEST(DirectDrawTest, ModeFollowsWhatTheDisplayCanDo) {
   no_display.present = false;
   DisplayCaps nothing_at_all = no_yv12;
   nothing_at_all.uyvy = false;
-  const Case cases[] = {{"full", DisplayCaps{}, 0},     {"no YV12", no_yv12, 1},
-                        {"plain blits", plain, 2},      {"no blits", none, 3},
-                        {"no YUV stretch", no_stretch, 3}, {"no display", no_display, 3},
+  const Case cases[] = {{"full", DisplayCaps{}, 0},
+                        {"no YV12", no_yv12, 1},
+                        {"plain blits", plain, 2},
+                        {"no blits", none, 3},
+                        {"no YUV stretch", no_stretch, 3},
+                        {"no display", no_display, 3},
                         {"no YUV surfaces", nothing_at_all, 3}};
   for (const Case& c : cases) {
     ScopedCaps caps(c.caps);
@@ -179,13 +185,14 @@ TEST_P(DrawModeTest, PlayRectangleMirrorAndStretchShowTheRightPixels) {
     ASSERT_EQ(shown.size(), QSize(f.window_width, f.window_height)) << f.name;
     const RECT src = f.with_rect ? f.rect : RECT{0, 0, kWidth, kHeight};
     const int scale = f.window_width / (src.right - src.left);
-    EXPECT_EQ(Mismatches(shown, reference,
-                         [&](int x, int y) {
-                           const int sx = x / scale;
-                           return std::pair{f.mirror ? src.right - 1 - sx : src.left + sx,
-                                            src.top + y / scale};
-                         }),
-              0)
+    EXPECT_EQ(
+        Mismatches(
+            shown, reference,
+            [&](int x, int y) {
+              const int sx = x / scale;
+              return std::pair{f.mirror ? src.right - 1 - sx : src.left + sx, src.top + y / scale};
+            }),
+        0)
         << f.name;
   }
 }
@@ -198,7 +205,9 @@ TEST_P(DrawModeTest, OddSizedPicturesAreShownWhole) {
   draw.InitDraw(7, 5);
   ASSERT_EQ(Draw(draw, p), 0);
   EXPECT_EQ(Mismatches(window.lastPicture(), Reference(p, mode()),
-                       [](int x, int y) { return std::pair{x, y}; }),
+                       [](int x, int y) {
+                         return std::pair{x, y};
+                       }),
             0);
 }
 
@@ -209,23 +218,28 @@ TEST_P(DrawModeTest, PlayRectangleIsValidOnlyInsideThePicture) {
     RECT rect;
     bool valid;
   };
-  const Case cases[] = {{{10, 10, 100, 80}, true},   {{10, 10, kWidth, 80}, true},
-                        {{0, 200, 50, kHeight}, true}, {{10, 10, kWidth + 1, 80}, false},
-                        {{10, 10, 100, kHeight + 1}, false}, {{100, 10, 100, 80}, false},
-                        {{-1, 0, 50, 50}, false},     {{60, 50, 40, 80}, false}};
+  const Case cases[] = {{{10, 10, 100, 80}, true},
+                        {{10, 10, kWidth, 80}, true},
+                        {{0, 200, 50, kHeight}, true},
+                        {{10, 10, kWidth + 1, 80}, false},
+                        {{10, 10, 100, kHeight + 1}, false},
+                        {{100, 10, 100, 80}, false},
+                        {{-1, 0, 50, 50}, false},
+                        {{60, 50, 40, 80}, false}};
   OffscreenWindow window(0, 0, kWidth, kHeight);
   CDirectDraw draw;
   draw.SetHwnd(&window);
   draw.InitDraw(kWidth, kHeight);
   auto shows_whole = [&] {
-    return Mismatches(window.lastPicture(), reference,
-                      [](int x, int y) { return std::pair{x, y}; }) == 0;
+    return Mismatches(window.lastPicture(), reference, [](int x, int y) {
+             return std::pair{x, y};
+           }) == 0;
   };
   for (const Case& c : cases) {
     draw.SetPlayRect(&c.rect);
     ASSERT_EQ(Draw(draw, p), 0);
-    EXPECT_EQ(shows_whole(), !c.valid) << c.rect.left << "," << c.rect.top << ","
-                                       << c.rect.right << "," << c.rect.bottom;
+    EXPECT_EQ(shows_whole(), !c.valid)
+        << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
   }
   draw.SetPlayRect(nullptr);
   Draw(draw, p);
@@ -357,7 +371,9 @@ TEST_P(DrawModeTest, PictureSettingsApplyFromTheNextPicture) {
   draw.InitDraw(64, 48);
   Draw(draw, p);
   EXPECT_EQ(Mismatches(window.lastPicture(), Reference(p, mode()),
-                       [](int x, int y) { return std::pair{x, y}; }),
+                       [](int x, int y) {
+                         return std::pair{x, y};
+                       }),
             0);
   draw.SetParam(0, 0, 255, 0);
   Draw(draw, p);

@@ -1,7 +1,5 @@
 // The library as its callers see it: the exported names and the results of
 // the exports, through the shared library itself.
-#include "display/vexo.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/vexo.h"
 #include "platform/window/offscreen_window.h"
 
 namespace {
@@ -32,14 +31,14 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
 
 TEST(VexoExportsTest, ExportsExactlyTheInterface) {
   const std::set<std::string> expected = {
-      "_VEXO_Initialize",      "_VEXO_UnInitialize",     "_VEXO_DWOpenDraw",
-      "_VEXO_DWCloseDraw",     "_VEXO_DWSetDisplayCB",   "_VEXO_DWSetHwnd",
-      "_VEXO_DWInitDraw",      "_VEXO_DWFreeDraw",       "_VEXO_DWAdjustedWnd",
-      "_VEXO_DWDrawYUV420",    "_VEXO_DWSetOSDText",     "_VEXO_DWSetParam",
-      "_VEXO_DWSetPlayRect",   "_VEXO_DWSetIndex",       "_VEXO_DWSetMirrorMode",
-      "_VEXO_WVOpenWave",      "_VEXO_WVSetWaveFormat",  "_VEXO_WVSetWriteWaveCB",
-      "_VEXO_WVPlayWave",      "_VEXO_WVStopWave",       "_VEXO_WVPauseWave",
-      "_VEXO_WVSetVolume",     "_VEXO_WVCloseWave",      "_VEXO_yv12_to_rgb24_c"};
+      "_VEXO_Initialize",    "_VEXO_UnInitialize",    "_VEXO_DWOpenDraw",
+      "_VEXO_DWCloseDraw",   "_VEXO_DWSetDisplayCB",  "_VEXO_DWSetHwnd",
+      "_VEXO_DWInitDraw",    "_VEXO_DWFreeDraw",      "_VEXO_DWAdjustedWnd",
+      "_VEXO_DWDrawYUV420",  "_VEXO_DWSetOSDText",    "_VEXO_DWSetParam",
+      "_VEXO_DWSetPlayRect", "_VEXO_DWSetIndex",      "_VEXO_DWSetMirrorMode",
+      "_VEXO_WVOpenWave",    "_VEXO_WVSetWaveFormat", "_VEXO_WVSetWriteWaveCB",
+      "_VEXO_WVPlayWave",    "_VEXO_WVStopWave",      "_VEXO_WVPauseWave",
+      "_VEXO_WVSetVolume",   "_VEXO_WVCloseWave",     "_VEXO_yv12_to_rgb24_c"};
   ASSERT_EQ(expected.size(), 24u);
   EXPECT_EQ(DefinedDynamicSymbols(std::string(TARNVIEW_BIN_DIR) + "/libvexo.so"), expected);
 }

@@ -164,7 +164,7 @@ TEST(WaveOutTest, PlayTwiceChangesNothingAndStopEndsEveryRefill) {
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(source.calls, stopped_at);
 
-  wave.Stop();  // already closed
+  wave.Stop();                // already closed
   ASSERT_EQ(wave.Play(), 1);  // playable again
   EXPECT_TRUE(WaitFor([&] { return source.calls > stopped_at; }));
 }
