@@ -1,0 +1,306 @@
+#include "display/direct_draw.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QString>
+#include <cstring>
+
+#include "display/color_adjust.h"
+#include "display/yuv_convert.h"
+
+using vexo::BltResult;
+using vexo::SurfaceFormat;
+
+namespace {
+
+// Pictures beyond this size are refused rather than allocated.
+constexpr int kMaxPictureSide = 8192;
+// Height of the OSD font, that of the system font of a fresh device context.
+constexpr int kOsdFontPixels = 16;
+
+// Rows of a 24-bit picture are padded to four bytes, as a DIB's are.
+int GdiPitch(int width) { return (width * 3 + 3) / 4 * 4; }
+
+int ChromaRows(int height) { return (height + 1) / 2; }
+
+}  // namespace
+
+CDirectDraw::CDirectDraw() = default;
+
+CDirectDraw::~CDirectDraw() {
+  CAutoLock lock(&draw_lock_);
+  ReleaseDirectDraw();
+}
+
+int CDirectDraw::mode() const {
+  CAutoLock lock(&draw_lock_);
+  return mode_;
+}
+
+void CDirectDraw::SetHwnd(HWND window) {
+  CAutoLock lock(&draw_lock_);
+  window_ = window;
+  window_dc_ = window ? std::make_unique<vexo::CWindowSurface>(window, true) : nullptr;
+  // The clipper follows the window, so no blit reaches a window let go.
+  if (primary_) primary_->SetClipper(window);
+}
+
+void CDirectDraw::SetDisplayCallBack(void* user, DisplayCallback callback) {
+  CAutoLock lock(&callback_lock_);
+  callback_user_ = user;
+  callback_ = callback;
+}
+
+void CDirectDraw::ReleaseDirectDraw() {
+  helper_.reset();
+  video_.reset();
+  primary_.reset();
+  display_.reset();
+}
+
+int CDirectDraw::CreateDirectDraw(int width, int height) {
+  ReleaseDirectDraw();
+  mode_ = kModeUyvy;
+  display_ = vexo::CSoftDisplay::Create();
+  if (!display_) return -2;
+
+  const vexo::DisplayCaps& caps = display_->GetCaps();
+  if (caps.blt_fourcc) {
+    mode_ = kModeYv12;
+  } else if (caps.blt) {
+    mode_ = kModeRgb565;
+  } else {
+    return -21;
+  }
+  primary_ = display_->CreatePrimarySurface();
+  if (!primary_) return -3;
+
+  if (mode_ == kModeYv12) {
+    video_ = display_->CreateSurface(SurfaceFormat::kYv12, width, height);
+    if (!video_) {
+      mode_ = kModeUyvy;
+      video_ = display_->CreateSurface(SurfaceFormat::kUyvy, width, height);
+    }
+  } else {
+    video_ = display_->CreateSurface(SurfaceFormat::kRgb565, width, height);
+  }
+  if (!video_) return -4;
+
+  helper_ = display_->CreateSurface(SurfaceFormat::kRgb32, width, height);
+  if (!helper_) return -2;
+  if (!primary_->SetClipper(window_)) return -3;
+
+  video_->ColorFill(0);
+  helper_->ColorFill(0);
+  if (primary_->Blt(window_rect_, *video_, nullptr, false) == BltResult::kUnsupported) return -5;
+  return 0;
+}
+
+int CDirectDraw::InitDraw(int width, int height) {
+  CAutoLock lock(&draw_lock_);
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    return -1;
+  }
+  // Read before the set-up, whose trial blit goes to this rectangle.
+  if (window_) window_rect_ = window_->windowRect();
+  if (CreateDirectDraw(width, height) != 0) {
+    ReleaseDirectDraw();
+    mode_ = kModeGdi;
+  }
+  width_ = width;
+  height_ = height;
+  rgb_.assign(static_cast<size_t>(width) * height * 4, 0);
+  ready_ = true;
+  return 0;
+}
+
+void CDirectDraw::FreeDraw() {
+  CAutoLock lock(&draw_lock_);
+  ReleaseDirectDraw();
+}
+
+void CDirectDraw::AdjustedWnd() {
+  CAutoLock lock(&draw_lock_);
+  if (window_) window_rect_ = window_->windowRect();
+}
+
+void CDirectDraw::SetOSDText(int slot, const char* text, int x, int y, int from_bottom,
+                             COLORREF colour) {
+  CAutoLock lock(&osd_lock_);
+  if (static_cast<unsigned>(slot) >= kOsdSlots) return;
+  OsdSlot& s = osd_[slot];
+  std::memset(s.text, 0, sizeof(s.text));
+  if (text) std::strncpy(s.text, text, kOsdTextBytes - 1);
+  s.x = x;
+  s.y = y;
+  s.from_bottom = from_bottom;
+  s.colour = colour;
+}
+
+void CDirectDraw::SetParam(int saturation, int hue, int brightness, int contrast) {
+  saturation_ = saturation;
+  hue_ = hue;
+  brightness_ = brightness;
+  contrast_ = contrast;
+}
+
+bool CDirectDraw::PlayRectFits(const RECT& r) const {
+  return 0 <= r.left && r.left < r.right && r.right <= width_ && 0 <= r.top && r.top < r.bottom &&
+         r.bottom <= height_;
+}
+
+void CDirectDraw::SetPlayRect(const RECT* rect) {
+  CAutoLock lock(&play_rect_lock_);
+  play_rect_valid_ = rect && PlayRectFits(*rect);
+  if (play_rect_valid_) play_rect_ = *rect;
+}
+
+int CDirectDraw::DrawYUV420(const uint8_t* y, int y_stride, const uint8_t* u, const uint8_t* v,
+                            int uv_stride, int /*unused*/, uint32_t ts_low, uint32_t ts_high) {
+  CAutoLock lock(&draw_lock_);
+  if (!window_ || !ready_) return -1;
+  // Planes narrower than the picture would be read past their rows.
+  if (!y || !u || !v || y_stride < width_ || uv_stride < (width_ + 1) / 2) return -1;
+
+  CopyPlanes(y, y_stride, u, v, uv_stride);
+  AdjustCopies(y_stride, uv_stride);
+  return mode_ == kModeGdi ? DrawGdi(y_stride, uv_stride, ts_low, ts_high)
+                           : DrawDirect(y_stride, uv_stride);
+}
+
+void CDirectDraw::CopyPlanes(const uint8_t* y, int y_stride, const uint8_t* u, const uint8_t* v,
+                             int uv_stride) {
+  const size_t luma = static_cast<size_t>(height_) * y_stride;
+  const size_t chroma = static_cast<size_t>(ChromaRows(height_)) * uv_stride;
+  y_copy_.assign(y, y + luma);
+  u_copy_.assign(u, u + chroma);
+  v_copy_.assign(v, v + chroma);
+}
+
+void CDirectDraw::AdjustCopies(int y_stride, int uv_stride) {
+  const int brightness = brightness_, contrast = contrast_;
+  const int saturation = saturation_, hue = hue_;
+  if (brightness != 0 || contrast != 0) {
+    vexo::AdjustBrightnessContrast(brightness, contrast, y_copy_.data(), y_stride, u_copy_.data(),
+                                   v_copy_.data(), uv_stride, width_, height_);
+  }
+  if (saturation != 0 || hue != 0) {
+    vexo::ColorizeHueSaturation(static_cast<uint8_t>(hue), static_cast<uint8_t>(saturation), 1.0f,
+                                y_copy_.data(), y_stride, u_copy_.data(), v_copy_.data(), uv_stride,
+                                height_, width_);
+  }
+}
+
+int CDirectDraw::DrawGdi(int y_stride, int uv_stride, uint32_t ts_low, uint32_t ts_high) {
+  const int width = width_, height = height_;
+  const int pitch = GdiPitch(width);
+  vexo::Yv12ToBgr24(vexo::Yv12Picture{y_copy_.data(), u_copy_.data(), v_copy_.data(), y_stride,
+                                      uv_stride, width, height},
+                    rgb_.data(), pitch, false);
+  // Each view wraps the RGB buffer alone, so painting writes into the buffer.
+  auto view = [&] { return QImage(rgb_.data(), width, height, pitch, QImage::Format_BGR888); };
+  const int window_width = window_rect_.right - window_rect_.left;
+  const int window_height = window_rect_.bottom - window_rect_.top;
+  const int mirror = mirror_;
+  {
+    PaintContext dc(view());
+    DrawOSD(&dc, width, height);
+    CAutoLock lock(&callback_lock_);
+    if (callback_) {
+      callback_(index_, &dc, width, height, ts_low, ts_high, window_width, window_height, mirror,
+                callback_user_);
+    }
+  }
+  CAutoLock lock(&play_rect_lock_);
+  const bool clip = play_rect_valid_ && PlayRectFits(play_rect_);
+  const RECT source = clip ? play_rect_ : RECT{0, 0, width, height};
+  window_dc_->StretchAndPresent(view(), source, RECT{0, 0, window_width - 2, window_height - 2},
+                                mirror == 1);
+  return 0;
+}
+
+void CDirectDraw::FillVideoSurface(const vexo::SurfaceLock& lock, int y_stride, int uv_stride) {
+  const int width = width_, height = height_;
+  const vexo::Yv12Picture picture{y_copy_.data(), u_copy_.data(), v_copy_.data(), y_stride,
+                                  uv_stride,      width,          height};
+  switch (mode_) {
+    case kModeYv12: {
+      for (int row = 0; row < height; ++row) {
+        std::memcpy(lock.bits + row * lock.pitch, &y_copy_[row * y_stride], width);
+      }
+      const int chroma_pitch = lock.pitch / 2, chroma_width = (width + 1) / 2;
+      uint8_t* v_plane = lock.bits + static_cast<size_t>(lock.pitch) * height;
+      uint8_t* u_plane = v_plane + static_cast<size_t>(chroma_pitch) * ChromaRows(height);
+      for (int row = 0; row < ChromaRows(height); ++row) {
+        std::memcpy(v_plane + row * chroma_pitch, &v_copy_[row * uv_stride], chroma_width);
+        std::memcpy(u_plane + row * chroma_pitch, &u_copy_[row * uv_stride], chroma_width);
+      }
+      return;
+    }
+    case kModeUyvy:
+      vexo::Yv12ToUyvy(picture, lock.bits, lock.pitch);
+      return;
+    default:
+      vexo::Yv12ToRgb565(picture, lock.bits, lock.pitch);
+      return;
+  }
+}
+
+int CDirectDraw::DrawDirect(int y_stride, int uv_stride) {
+  if (!primary_ || !video_) return -9;
+  vexo::SurfaceLock lock;
+  if (!video_->Lock(&lock)) return -3;
+  FillVideoSurface(lock, y_stride, uv_stride);
+  video_->Unlock();
+  window_rect_ = window_->clientRectOnScreen();
+
+  const vexo::CSoftSurface* shown = video_.get();
+  {
+    CAutoLock osd(&osd_lock_);
+    if (HasOsdText()) {
+      if (mode_ == kModeRgb565) {
+        DrawOSD(video_->GetDC().get(), width_, height_);
+      } else if (helper_->BltFrom(*video_) && helper_->Lock(&lock)) {
+        DrawOSD(helper_->GetDC().get(), width_, height_);
+        helper_->Unlock();
+        shown = helper_.get();
+      }
+    }
+  }
+  CAutoLock play(&play_rect_lock_);
+  const bool clip = play_rect_valid_ && PlayRectFits(play_rect_);
+  primary_->Blt(window_rect_, *shown, clip ? &play_rect_ : nullptr, mirror_ == 1);
+  return 0;
+}
+
+bool CDirectDraw::HasOsdText() const {
+  for (const OsdSlot& slot : osd_) {
+    if (slot.text[0] != '\0') return true;
+  }
+  return false;
+}
+
+void CDirectDraw::DrawOSD(PaintContext* dc, int /*width*/, int height) {
+  CAutoLock lock(&osd_lock_);
+  // Text needs the application's font database; without one there is no OSD.
+  if (!dc || !HasOsdText() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    return;
+  }
+  QPainter& painter = dc->painter();
+  painter.save();
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(kOsdFontPixels);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  for (const OsdSlot& slot : osd_) {
+    if (slot.text[0] == '\0') continue;
+    painter.setPen(
+        QColor(ColorRefRed(slot.colour), ColorRefGreen(slot.colour), ColorRefBlue(slot.colour)));
+    int line_y = slot.from_bottom == 1 ? height - slot.y : slot.y;
+    for (const QString& line : QString::fromUtf8(slot.text).split(QChar('\n'))) {
+      painter.drawText(slot.x, line_y + metrics.ascent(), line);
+      line_y += metrics.height();
+    }
+  }
+  painter.restore();
+}

@@ -1,0 +1,17 @@
+// Nearest-neighbour stretch of a part of a picture onto a part of another.
+#pragma once
+
+#include <QImage>
+
+#include "platform/core/win_types.h"
+
+namespace vexo {
+
+// Copies src_rect of src (RGB32 or BGR888) onto dst_rect of dst (RGB32),
+// stretching as needed; mirror flips the source left to right. Destination
+// pixels outside dst are skipped; a source rectangle outside src, or an empty
+// rectangle, draws nothing.
+void StretchBlit(const QImage& src, const RECT& src_rect, QImage* dst, const RECT& dst_rect,
+                 bool mirror);
+
+}  // namespace vexo

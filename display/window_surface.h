@@ -1,0 +1,41 @@
+// A window's client area as a drawing target: the primary surface of the
+// software display layer and the window's device context in GDI mode. Every
+// drawing ends with the client-sized picture being presented to the window.
+#pragma once
+
+#include <QImage>
+
+#include "display/soft_surface.h"
+#include "platform/window/native_window.h"
+
+namespace vexo {
+
+enum class BltResult { kOk, kUnsupported, kNoWindow };
+
+class CWindowSurface {
+ public:
+  CWindowSurface(NativeWindow* window, bool can_stretch_yuv);
+
+  // The clipper: blits land only inside this window's client area. False for
+  // no window.
+  bool SetClipper(NativeWindow* window);
+
+  // GDI form: src_rect of picture onto dst_rect in client coordinates.
+  void StretchAndPresent(const QImage& picture, const RECT& src_rect, const RECT& dst_rect,
+                         bool mirror);
+
+  // DirectDraw form: src_rect (or all) of a surface onto dest, a rectangle in
+  // screen coordinates. kUnsupported when a YUV surface would have to be
+  // stretched and the display cannot.
+  BltResult Blt(const RECT& dest, const CSoftSurface& src, const RECT* src_rect, bool mirror);
+
+ private:
+  void FitCanvas();
+
+  NativeWindow* window_;
+  const bool can_stretch_yuv_;
+  QImage canvas_;
+  QImage scratch_;
+};
+
+}  // namespace vexo

@@ -1,0 +1,46 @@
+// Conversions of 4:2:0 pictures (YV12 planes) into what the presentation paths
+// need. Every conversion writes every pixel of the picture, odd widths and
+// heights included: the last column and row take the chroma sample that
+// covers them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vexo {
+
+struct Yv12Picture {
+  const uint8_t* y;
+  const uint8_t* u;
+  const uint8_t* v;
+  int y_stride;
+  int uv_stride;
+  int width;
+  int height;
+};
+
+// kAuto picks the fastest path the processor and the picture allow; the others
+// force a path (all give the same bytes). kAvx2 applies to the 24-bit and
+// 32-bit conversions and needs a processor with AVX2; elsewhere it means kSse2.
+enum class ConvertPath { kAuto, kScalar, kSse2, kAvx2 };
+
+// Bytes B, G, R a pixel. bottom_up stores the last picture row first.
+void Yv12ToBgr24(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, bool bottom_up,
+                 ConvertPath path = ConvertPath::kAuto);
+// Bytes B, G, R, 0xFF a pixel (a 0xFFRRGGBB word).
+void Yv12ToRgb32(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch,
+                 ConvertPath path = ConvertPath::kAuto);
+// Bytes U, Y0, V, Y1 for every pixel pair; an odd last pixel repeats its Y.
+void Yv12ToUyvy(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch,
+                ConvertPath path = ConvertPath::kAuto);
+// RGB565 words, full-range factors. The vector path runs when width and height
+// are both multiples of 16.
+void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch,
+                  ConvertPath path = ConvertPath::kAuto);
+
+// The exported form: destination stride in pixels (3 bytes each); a negative
+// height writes the picture bottom-up. Always 0.
+int Yv12ToRgb24(uint8_t* dst, int dst_stride, const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                int y_stride, int uv_stride, int width, int height);
+
+}  // namespace vexo

@@ -1,0 +1,82 @@
+// Built with -mavx2; called only when the processor has AVX2.
+#include "display/yuv_convert_avx2.h"
+
+#include <immintrin.h>
+
+#include "display/yuv_kernel.h"
+
+namespace vexo {
+namespace {
+
+// 256-bit operations: each 128-bit lane does what the SSE2 kernel does, lane 0
+// for pixels 0-15 and lane 1 for pixels 16-31.
+struct Avx2 {
+  using V = __m256i;
+  static constexpr int kPixels = 32;
+  static V Zero() { return _mm256_setzero_si256(); }
+  static V Set16(int value) { return _mm256_set1_epi16(static_cast<int16_t>(value)); }
+  static V Set8(int value) { return _mm256_set1_epi8(static_cast<char>(value)); }
+  static V LoadLuma(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+  static V LoadChroma(const uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+  static V And(V a, V b) { return _mm256_and_si256(a, b); }
+  static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+  static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
+  static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+  template <int N>
+  static V Shl16(V a) {
+    return _mm256_slli_epi16(a, N);
+  }
+  template <int N>
+  static V Shr16(V a) {
+    return _mm256_srli_epi16(a, N);
+  }
+  static V MulHi16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
+  static V MulLo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+  static V AvgU16(V a, V b) { return _mm256_avg_epu16(a, b); }
+  static V PackUs16(V a, V b) { return _mm256_packus_epi16(a, b); }
+  static V Lo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
+  static V Hi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
+  static V Lo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
+  static V Hi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
+  static V Lo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
+  static V Hi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
+  static V Hi64(V a, V b) { return _mm256_unpackhi_epi64(a, b); }
+  static V LowLane64(V a) { return _mm256_unpacklo_epi64(a, Zero()); }
+  template <int N>
+  static V ShlBytes(V a) {
+    return _mm256_bslli_epi128(a, N);
+  }
+  template <int N>
+  static V ShrBytes(V a) {
+    return _mm256_bsrli_epi128(a, N);
+  }
+  // Lane 0 holds the first 16 pixels' pieces, lane 1 the next 16's.
+  static void Store3(uint8_t* dst, V a, V b, V c) {
+    Store(dst, _mm256_permute2x128_si256(a, b, 0x20));
+    Store(dst + 32, _mm256_blend_epi32(c, a, 0xF0));
+    Store(dst + 64, _mm256_permute2x128_si256(b, c, 0x31));
+  }
+  static void Store4(uint8_t* dst, V a, V b, V c, V d) {
+    Store(dst, _mm256_permute2x128_si256(a, b, 0x20));
+    Store(dst + 32, _mm256_permute2x128_si256(c, d, 0x20));
+    Store(dst + 64, _mm256_permute2x128_si256(a, b, 0x31));
+    Store(dst + 96, _mm256_permute2x128_si256(c, d, 0x31));
+  }
+  static void Store(uint8_t* dst, V a) { _mm256_storeu_si256(reinterpret_cast<V*>(dst), a); }
+};
+
+}  // namespace
+
+int RowPairToBgr24Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                       uint8_t* dst0, uint8_t* dst1, int width) {
+  return RowPair<Avx2, 3>(y0, y1, u, v, dst0, dst1, width);
+}
+
+int RowPairToRgb32Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                       uint8_t* dst0, uint8_t* dst1, int width) {
+  return RowPair<Avx2, 4>(y0, y1, u, v, dst0, dst1, width);
+}
+
+}  // namespace vexo

@@ -1,0 +1,17 @@
+// AVX2 row kernels of the 24-bit and 32-bit conversions: the SSE2 kernel on
+// 32 pixels a step, for processors that have AVX2. Same contract as the SSE2
+// kernels.
+#pragma once
+
+#include <cstdint>
+
+namespace vexo {
+
+// The 24-bit and 32-bit kernels convert two rows sharing one chroma row (y1
+// and dst1 may repeat y0 and dst0).
+int RowPairToBgr24Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                       uint8_t* dst0, uint8_t* dst1, int width);
+int RowPairToRgb32Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                       uint8_t* dst0, uint8_t* dst1, int width);
+
+}  // namespace vexo

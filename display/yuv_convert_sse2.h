@@ -1,0 +1,19 @@
+// SSE2 row kernels of the conversions. Each converts the leading pixels of a
+// row in steps of 16 and returns how many it did; the caller finishes the row
+// with the scalar code, which computes the same bytes.
+#pragma once
+
+#include <cstdint>
+
+namespace vexo {
+
+// The 24-bit and 32-bit kernels convert two rows sharing one chroma row (y1
+// and dst1 may repeat y0 and dst0).
+int RowPairToBgr24Sse2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                       uint8_t* dst0, uint8_t* dst1, int width);
+int RowPairToRgb32Sse2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                       uint8_t* dst0, uint8_t* dst1, int width);
+int RowToUyvySse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width);
+int RowToRgb565Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width);
+
+}  // namespace vexo
