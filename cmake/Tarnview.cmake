@@ -14,3 +14,11 @@ function(tarnview_add_gtest name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
+
+# tarnview_add_module_logger(<target> <name>)
+# Gives a shared library its own logger, named when the library loads.
+function(tarnview_add_module_logger target name)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/base/module_logger.cpp)
+  target_compile_definitions(${target} PRIVATE MODULE_LOG_NAME="${name}")
+  target_link_libraries(${target} PRIVATE tarnview_base)
+endfunction()
