@@ -13,7 +13,7 @@ void Usage() {
   std::fprintf(
       stderr,
       "usage: tarnview-make-medium --out FOLDER [--channels N] [--seconds N | --minutes N]\n"
-      "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264]\n"
+      "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264,krel]\n"
       "       [--start YYYY-MM-DDTHH:MM:SS]\n");
 }
 

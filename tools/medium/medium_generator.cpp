@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tools/medium/channel_source.h"
+#include "tools/medium/period_writer.h"
 #include "tools/medium/writer_registry.h"
 
 namespace fs = std::filesystem;
@@ -54,12 +55,14 @@ bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
   std::vector<OpenRecording> outputs;
   for (const std::string& format : options.formats) {
     OpenRecording out{CreateMediumWriter(format), {}};
+    if (!out.writer) continue;  // a multi-channel format, written per period
     out.record.format = format;
     out.record.info = info;
     out.record.path = dayFolder + out.writer->FileName(info);
     if (!out.writer->Begin(out.record.path, info, error)) return false;
     outputs.push_back(std::move(out));
   }
+  if (outputs.empty()) return true;
   CChannelSource source;
   if (!source.Open(info, error)) return false;
   MediumFrame frame;
@@ -108,7 +111,12 @@ std::string ValidateOptions(const MediumOptions& o) {
   if (o.fps < 1 || o.fps > 60) return "frames per second must be 1-60";
   if (o.formats.empty()) return "no format chosen";
   for (const std::string& format : o.formats) {
-    if (!CreateMediumWriter(format)) return "unknown format: " + format;
+    const std::unique_ptr<CMultiChannelWriter> multi = CreateMultiChannelWriter(format);
+    if (!CreateMediumWriter(format) && !multi) return "unknown format: " + format;
+    if (multi && o.channels > multi->MaxChannels()) {
+      return "a ." + format + " recording holds at most " + std::to_string(multi->MaxChannels()) +
+             " channels";
+    }
   }
   const SYSTEMTIME& s = o.start;
   if (s.wYear < 2000 || s.wYear > 2099 || s.wMonth < 1 || s.wMonth > 12 || s.wDay < 1 ||
@@ -149,6 +157,13 @@ bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::str
       info.channel = channel;
       info.voice = VoiceCodecOfChannel(channel);
       if (!WriteChannel(options, info, dayFolder, result, error)) return false;
+    }
+    info.channel = 0;
+    for (const std::string& format : options.formats) {
+      if (CreateMultiChannelWriter(format) &&
+          !WritePeriodFile(format, info, options.channels, dayFolder, result.recordings, error)) {
+        return false;
+      }
     }
     periodStart += options.seconds + kSecondsBetweenPeriods;
   }

@@ -2,6 +2,7 @@
 
 #include "tools/medium/grec_writer.h"
 #include "tools/medium/h264_recording_writer.h"
+#include "tools/medium/krel_recording_writer.h"
 
 namespace {
 
@@ -16,6 +17,15 @@ constexpr WriterEntry kWriters[] = {
     {"h264", [] { return std::unique_ptr<CMediumWriter>(new CH264RecordingWriter); }},
 };
 
+struct MultiChannelWriterEntry {
+  const char* format;
+  std::unique_ptr<CMultiChannelWriter> (*create)();
+};
+
+constexpr MultiChannelWriterEntry kMultiChannelWriters[] = {
+    {"krel", [] { return std::unique_ptr<CMultiChannelWriter>(new CKrelRecordingWriter); }},
+};
+
 }  // namespace
 
 std::unique_ptr<CMediumWriter> CreateMediumWriter(std::string_view format) {
@@ -25,8 +35,18 @@ std::unique_ptr<CMediumWriter> CreateMediumWriter(std::string_view format) {
   return nullptr;
 }
 
+std::unique_ptr<CMultiChannelWriter> CreateMultiChannelWriter(std::string_view format) {
+  for (const MultiChannelWriterEntry& entry : kMultiChannelWriters) {
+    if (format == entry.format) return entry.create();
+  }
+  return nullptr;
+}
+
 std::vector<std::string> MediumFormats() {
   std::vector<std::string> formats;
   for (const WriterEntry& entry : kWriters) formats.emplace_back(entry.format);
+  for (const MultiChannelWriterEntry& entry : kMultiChannelWriters) {
+    formats.emplace_back(entry.format);
+  }
   return formats;
 }

@@ -45,6 +45,30 @@ TEST(MediumGenerator, WritesEveryChannelPeriodAndFormat) {
   EXPECT_EQ(fs::path(result.recordings[7].path).filename(), "TVB-02-100102-130506-000y10.h264");
 }
 
+// One ".krel" file a period holds every channel; its info frames come with
+// channel 0 alone.
+TEST(MediumGenerator, WritesOneKrelFilePerPeriod) {
+  MediumOptions o = TinyOptions(std::string(getenv("HOME")) + "/krel");
+  o.channels = 3;
+  o.formats = {"krel"};
+  MediumResult result;
+  std::string error;
+  ASSERT_TRUE(GenerateMedium(o, result, &error)) << error;
+  ASSERT_EQ(result.recordings.size(), 2u * 3u);
+  for (const GeneratedRecording& r : result.recordings) {
+    EXPECT_EQ(fs::path(r.path).filename(),
+              r.info.period ? "H20130506-100102A00-07.krel" : "H20130506-100000N00-07.krel");
+    EXPECT_EQ(r.videoFrames, 50);
+    EXPECT_EQ(r.keyFrames, 2);
+    EXPECT_EQ(r.audioRecords, 50);
+    EXPECT_EQ(r.infoFrames, r.info.channel == 0 ? 2 : 0);
+    EXPECT_EQ(r.info.voice, VoiceCodec::kG726_40);
+  }
+  EXPECT_EQ(result.recordings[4].info.channel, 1);
+  const fs::directory_iterator day(result.dayFolders[0]);
+  EXPECT_EQ(std::distance(day, fs::directory_iterator()), 2);
+}
+
 TEST(MediumGenerator, RefusesBadOptions) {
   const struct {
     void (*change)(MediumOptions&);
@@ -57,6 +81,7 @@ TEST(MediumGenerator, RefusesBadOptions) {
       {[](MediumOptions& o) { o.fps = 61; }, "frames per second"},
       {[](MediumOptions& o) { o.formats = {"mp3"}; }, "unknown format: mp3"},
       {[](MediumOptions& o) { o.root.clear(); }, "output folder"},
+      {[](MediumOptions& o) { o.channels = 9, o.formats = {"krel"}; }, "at most 8 channels"},
   };
   for (const auto& c : cases) {
     MediumOptions o = TinyOptions("/nonexistent/never");
@@ -67,7 +92,7 @@ TEST(MediumGenerator, RefusesBadOptions) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_FALSE(fs::exists("/nonexistent/never"));
   }
-  EXPECT_EQ(MediumFormats(), (std::vector<std::string>{"grec", "h264"}));
+  EXPECT_EQ(MediumFormats(), (std::vector<std::string>{"grec", "h264", "krel"}));
 }
 
 TEST(MediumGenerator, CommandWritesAMedium) {

@@ -1,0 +1,78 @@
+#include "tools/medium/period_writer.h"
+
+#include <memory>
+
+#include "tools/medium/channel_source.h"
+#include "tools/medium/writer_registry.h"
+
+namespace {
+
+struct Lane {
+  CChannelSource source;
+  MediumFrame next;
+  bool pending = false;
+  GeneratedRecording record;
+};
+
+// The next frame of the lane; false only on a failure.
+bool Advance(Lane& lane, std::string* error) {
+  lane.pending = lane.source.Next(lane.next, error);
+  return lane.pending || error->empty();
+}
+
+Lane* Earliest(std::vector<std::unique_ptr<Lane>>& lanes) {
+  Lane* earliest = nullptr;
+  for (auto& lane : lanes) {
+    if (lane->pending && (!earliest || lane->next.timeStamp < earliest->next.timeStamp))
+      earliest = lane.get();
+  }
+  return earliest;
+}
+
+void Count(GeneratedRecording& r, const MediumFrame& frame) {
+  switch (frame.kind) {
+    case MediumFrame::Kind::kVideo:
+      ++r.videoFrames;
+      r.keyFrames += frame.key ? 1 : 0;
+      r.lastVideoTimeStamp = frame.timeStamp;
+      break;
+    case MediumFrame::Kind::kAudio:
+      ++r.audioRecords;
+      break;
+    case MediumFrame::Kind::kInfo:
+      ++r.infoFrames;
+      break;
+  }
+}
+
+}  // namespace
+
+bool WritePeriodFile(const std::string& format, const RecordingInfo& period, int channels,
+                     const std::string& dayFolder, std::vector<GeneratedRecording>& recordings,
+                     std::string* error) {
+  std::unique_ptr<CMultiChannelWriter> writer = CreateMultiChannelWriter(format);
+  const std::string path = dayFolder + writer->FileName(period, channels);
+  if (!writer->Begin(path, period, channels, error)) return false;
+  std::vector<std::unique_ptr<Lane>> lanes;
+  for (int channel = 0; channel < channels; ++channel) {
+    auto lane = std::make_unique<Lane>();
+    lane->record.format = format;
+    lane->record.path = path;
+    lane->record.info = period;
+    lane->record.info.channel = channel;
+    lane->record.info.voice = writer->Voice();
+    if (!lane->source.Open(lane->record.info, error) || !Advance(*lane, error)) return false;
+    lanes.push_back(std::move(lane));
+  }
+  while (Lane* lane = Earliest(lanes)) {
+    const int channel = lane->record.info.channel;
+    if (lane->next.kind != MediumFrame::Kind::kInfo || channel == 0) {
+      if (!writer->Write(channel, lane->next, error)) return false;
+      Count(lane->record, lane->next);
+    }
+    if (!Advance(*lane, error)) return false;
+  }
+  if (!writer->Finish(error)) return false;
+  for (auto& lane : lanes) recordings.push_back(std::move(lane->record));
+  return true;
+}
