@@ -1,0 +1,144 @@
+#include "app/shell/file_association.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+
+#include "base/utility.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile_file.h"
+
+namespace {
+
+constexpr char kDefaults[] = "Default Applications";
+constexpr char kAdded[] = "Added Associations";
+constexpr char kEntry[] = "Desktop Entry";
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// ".264" -> "264"; empty when the extension holds anything but letters and
+// digits after its dot, so that no name built from it leaves its folder.
+std::string ExtensionStem(std::string_view extension) {
+  if (extension.size() < 2 || extension[0] != '.') return {};
+  for (char c : extension.substr(1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+  return Lower(extension.substr(1));
+}
+
+bool HasOwnMimeType(const std::string& stem) { return stem != "avi" && stem != "mp4"; }
+
+std::string DesktopId(std::string_view progId) {
+  std::string id = "tarnview-";
+  for (char c : progId) {
+    const auto byte = static_cast<unsigned char>(c);
+    id += std::isalnum(byte) ? static_cast<char>(std::tolower(byte)) : '-';
+  }
+  return id + ".desktop";
+}
+
+std::string MimeAppsPath() { return platform::ConfigFolder() + "/mimeapps.list"; }
+std::string DesktopPath(std::string_view progId) {
+  return platform::DataFolder() + "/applications/" + DesktopId(progId);
+}
+std::string MimePackagePath(const std::string& stem) {
+  return platform::DataFolder() + "/mime/packages/tarnview-" + stem + ".xml";
+}
+
+bool WriteMimePackage(const std::string& stem, const std::string& mimeType,
+                      std::string_view description) {
+  const std::string path = MimePackagePath(stem);
+  if (!platform::CreateFolders(platform::DataFolder() + "/mime/packages", 0755)) return false;
+  std::ofstream file(path, std::ios::trunc);
+  file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       << "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+       << "  <mime-type type=\"" << mimeType << "\">\n"
+       << "    <comment>" << description << "</comment>\n"
+       << "    <glob pattern=\"*." << stem << "\" case-sensitive=\"false\"/>\n"
+       << "  </mime-type>\n</mime-info>\n";
+  return static_cast<bool>(file.flush());
+}
+
+// Tells the desktop that associations changed (its databases are refreshed
+// when the tools are installed).
+void RefreshDesktopDatabases() {
+  const std::string data = platform::DataFolder();
+  if (access("/usr/bin/update-mime-database", X_OK) == 0)
+    RunProgram("/usr/bin/update-mime-database", {data + "/mime"});
+  if (access("/usr/bin/update-desktop-database", X_OK) == 0)
+    RunProgram("/usr/bin/update-desktop-database", {data + "/applications"});
+}
+
+}  // namespace
+
+std::string OpenCommandFor(const std::string& programPath) {
+  // Inside a quoted Exec argument '"', '`', '$' and '\' take a backslash;
+  // the key's own escaping doubles every backslash again, and '%' is "%%".
+  std::string quoted = "\"";
+  for (char c : programPath) {
+    if (c == '"' || c == '`' || c == '$') quoted += "\\\\";
+    if (c == '\\') quoted += "\\\\\\";
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  return quoted + "\" %f";
+}
+
+std::string MimeTypeOfExtension(std::string_view extension) {
+  const std::string stem = ExtensionStem(extension);
+  if (stem.empty()) return {};
+  if (stem == "avi") return "video/x-msvideo";
+  if (stem == "mp4") return "video/mp4";
+  return "video/x-tesk-" + stem;
+}
+
+bool IsFileAssociatedWith(std::string_view extension, const std::string& programPath,
+                          std::string_view progId) {
+  const std::string mimeType = MimeTypeOfExtension(extension);
+  if (mimeType.empty()) return false;
+  std::string handlers = platform::GetProfileString(MimeAppsPath(), kDefaults, mimeType, "");
+  handlers = handlers.substr(0, handlers.find(';'));
+  if (Lower(handlers) != Lower(DesktopId(progId))) return false;
+  const std::string exec = platform::GetProfileString(DesktopPath(progId), kEntry, "Exec", "");
+  return Lower(exec) == Lower(OpenCommandFor(programPath));
+}
+
+bool WriteFileAssociation(std::string_view description, std::string_view progId,
+                          std::string_view extension, const std::string& programPath) {
+  const std::string stem = ExtensionStem(extension);
+  if (stem.empty()) return false;
+  const std::string mimeType = MimeTypeOfExtension(extension);
+  if (!platform::CreateFolders(platform::DataFolder() + "/applications", 0755)) return false;
+  const bool entryWritten =
+      platform::ModifyProfile(DesktopPath(progId), 0644, [&](platform::ProfileFile& file) {
+        return file.Set(kEntry, "Type", "Application") && file.Set(kEntry, "Name", description) &&
+               file.Set(kEntry, "Exec", OpenCommandFor(programPath)) &&
+               file.Set(kEntry, "MimeType", mimeType + ";") &&
+               file.Set(kEntry, "NoDisplay", "true") && file.Set(kEntry, "Terminal", "false");
+      });
+  if (!entryWritten) return false;
+  if (HasOwnMimeType(stem) && !WriteMimePackage(stem, mimeType, description)) return false;
+  const std::string id = DesktopId(progId);
+  const bool defaultWritten =
+      platform::ModifyProfile(MimeAppsPath(), 0644, [&](platform::ProfileFile& file) {
+        return file.Set(kDefaults, mimeType, id + ";") && file.Set(kAdded, mimeType, id + ";");
+      });
+  RefreshDesktopDatabases();
+  return defaultWritten;
+}
+
+void RemoveFileAssociation(std::string_view extension, std::string_view progId) {
+  const std::string stem = ExtensionStem(extension);
+  if (stem.empty()) return;
+  const std::string mimeType = MimeTypeOfExtension(extension);
+  platform::DeleteProfileKey(MimeAppsPath(), kDefaults, mimeType);
+  platform::DeleteProfileKey(MimeAppsPath(), kAdded, mimeType);
+  unlink(DesktopPath(progId).c_str());
+  if (HasOwnMimeType(stem)) unlink(MimePackagePath(stem).c_str());
+  RefreshDesktopDatabases();
+}

@@ -1,0 +1,33 @@
+// CSetting's file-association operations.
+#include "app/shell/file_association.h"
+#include "app/shell/setting.h"
+
+namespace {
+
+const char* const kExtensions[] = {".264", ".avi", ".h264", ".grec", ".mp4"};
+
+std::string ProgId(const std::string& extension) { return "TESK" + extension; }
+
+}  // namespace
+
+bool CSetting::IsFileAssociated(const std::string& extension) const {
+  return IsFileAssociatedWith(extension, programPath_, ProgId(extension));
+}
+
+void CSetting::SetFileAssociation(const std::string& extension, bool on) {
+  if (on) {
+    WriteFileAssociation(ProgId(extension), ProgId(extension), extension, programPath_);
+  } else if (IsFileAssociated(extension)) {
+    RemoveFileAssociation(extension, ProgId(extension));
+  }
+}
+
+void CSetting::CheckFileAssociations(const std::function<void()>& runRelationBox) const {
+  if (!commandLineFolder_.empty() || !commandLineFile_.empty() || !autoCheck_) return;
+  for (const char* extension : kExtensions) {
+    if (!IsFileAssociated(extension)) {
+      runRelationBox();
+      return;
+    }
+  }
+}

@@ -1,0 +1,73 @@
+#include "app/shell/file_association.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/shell/language.h"
+#include "app/shell/setting.h"
+#include "app/shell/tests/shell_test_folders.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile_file.h"
+
+namespace {
+
+std::string MimeApps() { return platform::ConfigFolder() + "/mimeapps.list"; }
+
+TEST(FileAssociationTest, OpenCommandQuotesByTheDesktopEntryRules) {
+  EXPECT_EQ(OpenCommandFor("/opt/tarn view/tarnview"), "\"/opt/tarn view/tarnview\" %f");
+  EXPECT_EQ(OpenCommandFor("/a$b\"c`d\\e%f"), "\"/a\\\\$b\\\\\"c\\\\`d\\\\\\\\e%%f\" %f");
+  EXPECT_EQ(MimeTypeOfExtension(".264"), "video/x-tesk-264");
+  EXPECT_EQ(MimeTypeOfExtension(".AVI"), "video/x-msvideo");
+  EXPECT_EQ(MimeTypeOfExtension(".mp4"), "video/mp4");
+  EXPECT_EQ(MimeTypeOfExtension("./../x"), "");
+}
+
+TEST(FileAssociationTest, AssociateAndRemove) {
+  const std::string program = "/opt/tarnview/tarnview";
+  EXPECT_FALSE(IsFileAssociatedWith(".264", program, "TESK.264"));
+  ASSERT_TRUE(WriteFileAssociation("TESK.264", "TESK.264", ".264", program));
+  EXPECT_TRUE(IsFileAssociatedWith(".264", program, "TESK.264"));
+  EXPECT_FALSE(IsFileAssociatedWith(".264", "/elsewhere/tarnview", "TESK.264"));
+  EXPECT_FALSE(IsFileAssociatedWith(".avi", program, "TESK.avi"));
+  const std::string desktop = platform::DataFolder() + "/applications/tarnview-tesk-264.desktop";
+  EXPECT_EQ(platform::GetProfileString(desktop, "Desktop Entry", "MimeType", ""),
+            "video/x-tesk-264;");
+  EXPECT_EQ(platform::GetProfileString(MimeApps(), "Default Applications", "video/x-tesk-264", ""),
+            "tarnview-tesk-264.desktop;");
+  const std::string package = platform::DataFolder() + "/mime/packages/tarnview-264.xml";
+  EXPECT_NE(ReadWholeFile(package).find("<glob pattern=\"*.264\""), std::string::npos);
+
+  RemoveFileAssociation(".264", "TESK.264");
+  EXPECT_FALSE(IsFileAssociatedWith(".264", program, "TESK.264"));
+  EXPECT_FALSE(std::filesystem::exists(desktop));
+  EXPECT_FALSE(std::filesystem::exists(package));
+}
+
+TEST(FileAssociationTest, SettingAsksOnlyWhenSomethingIsMissing) {
+  ShellTestFolders dirs;
+  CSetting setting(dirs.folders());
+  setting.Load({"tarnview"});
+  int asked = 0;
+  auto ask = [&] { ++asked; };
+  setting.CheckFileAssociations(ask);
+  EXPECT_EQ(asked, 1);
+  for (const char* extension : {".264", ".avi", ".h264", ".grec", ".mp4"})
+    setting.SetFileAssociation(extension, true);
+  EXPECT_TRUE(setting.IsFileAssociated(".grec"));
+  setting.CheckFileAssociations(ask);
+  EXPECT_EQ(asked, 1);
+  setting.SetFileAssociation(".mp4", false);
+  EXPECT_FALSE(setting.IsFileAssociated(".mp4"));
+  EXPECT_TRUE(setting.IsFileAssociated(".avi"));
+  setting.CheckFileAssociations(ask);
+  EXPECT_EQ(asked, 2);
+  setting.SetAutoCheck(0);
+  setting.CheckFileAssociations(ask);
+  EXPECT_EQ(asked, 2);
+  for (const char* extension : {".264", ".avi", ".h264", ".grec"})
+    setting.SetFileAssociation(extension, false);
+  CLanguage::Release();
+}
+
+}  // namespace

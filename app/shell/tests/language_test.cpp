@@ -1,0 +1,81 @@
+#include "app/shell/language.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/shell/language_text_ids.h"
+#include "app/shell/tests/shell_test_folders.h"
+#include "platform/core/profile_file.h"
+
+namespace {
+
+TEST(LanguageFilesTest, EveryTextIdResolvesInEveryShippedLanguage) {
+  const std::vector<int>& ids = LanguageTextIds();
+  ASSERT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  ASSERT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  const std::string folder = std::string(TARNVIEW_BIN_DIR) + "/Language/";
+  for (const char* name : {"english", "chinese", "chinese_traditional", "Turkish"}) {
+    const std::string path = folder + name;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    CLanguage language(std::string(TARNVIEW_BIN_DIR) + "/no-user-copies/");
+    ASSERT_EQ(language.SetFile(path), 1);
+    for (int id : ids) EXPECT_FALSE(language.GetText(id).empty()) << name << " lacks " << id;
+    // Nothing in a file that the program never asks for.
+    for (const std::string& key : platform::GetProfileKeyNames(path, "STRING"))
+      EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), std::stoi(key)))
+          << name << " has unused " << key;
+  }
+}
+
+class LanguageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = dirs_.folders().program + "Language/english";
+    ASSERT_EQ(language_.SetFile(path_), 1);
+  }
+  ShellTestFolders dirs_;
+  CLanguage language_{dirs_.folders().config + "Language/"};
+  std::string path_;
+};
+
+TEST_F(LanguageTest, MissingTextIsAskedForAgainEachTime) {
+  std::string text;
+  EXPECT_EQ(language_.Lookup(99999, text), 0);
+  EXPECT_EQ(language_.GetText(99999), "");
+  platform::WriteProfileString(path_, "STRING", "99999", "late");
+  EXPECT_EQ(language_.GetText(99999), "late");
+}
+
+TEST_F(LanguageTest, FoundTextsComeFromTheCache) {
+  EXPECT_EQ(language_.GetText(10001), "OK");
+  platform::WriteProfileString(path_, "STRING", "10001", "changed");
+  EXPECT_EQ(language_.GetText(10001), "OK");
+  EXPECT_EQ(language_.SetFile(path_), 0);  // same file: cache kept
+  EXPECT_EQ(language_.GetText(10001), "OK");
+  EXPECT_EQ(language_.SetFile(dirs_.root() + "/none"), 0);
+  EXPECT_EQ(language_.SetFile(dirs_.folders().program + "Language/Turkish"), 1);
+  EXPECT_EQ(language_.GetText(10001), "Tamam");
+}
+
+TEST_F(LanguageTest, RenamedTextGoesToThePerUserCopyOnly) {
+  const std::string installed = ReadWholeFile(path_);
+  EXPECT_EQ(language_.GetText(29001), "Alarm input 1");
+  EXPECT_EQ(language_.SetText("29001", "Rear door"), 1);
+  EXPECT_EQ(language_.GetText(29001), "Rear door");
+  EXPECT_EQ(ReadWholeFile(path_), installed);
+  const std::string copy = language_.GetUserCopyPath();
+  EXPECT_EQ(copy, dirs_.folders().config + "Language/english");
+  struct stat st {};
+  ASSERT_EQ(stat(copy.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // A new object (the next start) reads the renamed text too.
+  CLanguage next(dirs_.folders().config + "Language/");
+  next.SetFile(path_);
+  EXPECT_EQ(next.GetText(29001), "Rear door");
+  EXPECT_EQ(next.GetText(29002), "Alarm input 2");
+}
+
+}  // namespace
