@@ -1,36 +1,38 @@
-// TEMPORARY: stands in for platform/window/native_window.h until the platform
-// window library lands; replace the include with that header and delete this
-// file then. Keep the shape in step with it.
+// TEMPORARY: a copy of the shape of platform/window/native_window.h, which the
+// platform window library brings. When that library is merged, include its
+// header in place of this one and delete this file.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "platform/core/win_types.h"
 
-// One finished picture for a window: 32-bit pixels 0xFFRRGGBB, row after row.
-struct NativePicture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-};
+class QImage;
 
-// What the engine and the display library know of a window. Every operation
-// may be called from any thread.
+// Every member may be called from any thread, and none of them waits for the
+// GUI thread: the GUI implementation hands work over and returns.
 class NativeWindow {
  public:
+  NativeWindow() = default;
   virtual ~NativeWindow() = default;
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
 
-  // Rectangles with exclusive right and bottom edges: the window in screen
-  // coordinates, the client area from (0, 0).
-  virtual RECT GetWindowRect() const = 0;
-  virtual RECT GetClientRect() const = 0;
+  // Outer rectangle in screen coordinates, borders included.
+  virtual RECT windowRect() const = 0;
+  // Client area in client coordinates: left and top are always 0.
+  virtual RECT clientRect() const = 0;
+  // Client area in screen coordinates.
+  virtual RECT clientRectOnScreen() const = 0;
 
-  // Queues a message for the window's own thread; false when the window is
-  // gone.
-  virtual bool post(uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
+  // Queues a message for the window's handler and returns at once.
+  virtual void post(uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
 
-  // Hands over the newest picture; an older one not yet shown is dropped.
-  virtual void present(std::shared_ptr<const NativePicture> picture) = 0;
+  // Shows a picture of the client size at the client origin; the last
+  // picture wins. The window keeps its own copy.
+  virtual void present(const QImage& picture) = 0;
 };
+
+using HWND = NativeWindow*;
+
+constexpr uint32_t WM_USER = 0x0400;

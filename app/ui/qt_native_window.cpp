@@ -27,27 +27,33 @@ CQtNativeWindow::~CQtNativeWindow() {
   alive_ = false;
 }
 
-RECT CQtNativeWindow::GetWindowRect() const {
+RECT CQtNativeWindow::windowRect() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return window_rect_;
 }
 
-RECT CQtNativeWindow::GetClientRect() const {
+RECT CQtNativeWindow::clientRect() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return client_rect_;
 }
 
-bool CQtNativeWindow::post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+RECT CQtNativeWindow::clientRectOnScreen() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!alive_) return false;
-  PostWindowMessage(this, msg, wParam, lParam);
-  return true;
+  return client_on_screen_;
 }
 
-void CQtNativeWindow::present(std::shared_ptr<const NativePicture> picture) {
+void CQtNativeWindow::post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (alive_) PostWindowMessage(this, msg, wParam, lParam);
+}
+
+void CQtNativeWindow::present(const QImage& picture) {
+  // A deep copy, made on the caller's thread: the caller may draw into its
+  // picture (even one over its own buffer) as soon as this returns.
+  QImage copy = picture.copy();
   std::lock_guard<std::mutex> lock(mutex_);
   if (!alive_) return;
-  picture_ = std::move(picture);
+  picture_ = std::move(copy);
   // One repaint request covers any number of pictures presented before it runs.
   if (repaint_pending_) return;
   repaint_pending_ = true;
@@ -56,7 +62,7 @@ void CQtNativeWindow::present(std::shared_ptr<const NativePicture> picture) {
 
 intptr_t CQtNativeWindow::OnWindowMessage(uint32_t, uintptr_t, intptr_t) { return 0; }
 
-std::shared_ptr<const NativePicture> CQtNativeWindow::PresentedPicture() const {
+QImage CQtNativeWindow::PresentedPicture() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return picture_;
 }
@@ -84,13 +90,10 @@ bool CQtNativeWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void CQtNativeWindow::paintEvent(QPaintEvent*) {
-  const auto picture = PresentedPicture();
-  if (!picture || picture->width <= 0 || picture->height <= 0) return;
-  if (picture->pixels.size() < static_cast<size_t>(picture->width) * picture->height) return;
-  const QImage image(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width,
-                     picture->height, picture->width * 4, QImage::Format_RGB32);
+  const QImage picture = PresentedPicture();
+  if (picture.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(rect(), image);
+  painter.drawImage(QPoint(0, 0), picture);
 }
 
 void CQtNativeWindow::moveEvent(QMoveEvent* e) {
@@ -116,8 +119,10 @@ void CQtNativeWindow::showEvent(QShowEvent* e) {
 }
 
 void CQtNativeWindow::UpdateRects() {
-  const QRect screen = isWindow() ? frameGeometry() : QRect(mapToGlobal(QPoint(0, 0)), size());
+  const QRect client_on_screen(mapToGlobal(QPoint(0, 0)), size());
+  const QRect outer = isWindow() ? frameGeometry() : client_on_screen;
   std::lock_guard<std::mutex> lock(mutex_);
-  window_rect_ = ToRect(screen);
+  window_rect_ = ToRect(outer);
   client_rect_ = RECT{0, 0, width(), height()};
+  client_on_screen_ = ToRect(client_on_screen);
 }

@@ -3,8 +3,8 @@
 // newest presented picture is painted over the client area.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
-#include <memory>
 #include <mutex>
 
 #include "app/ui/native_window_stub.h"
@@ -14,10 +14,11 @@ class CQtNativeWindow : public QWidget, public NativeWindow {
   explicit CQtNativeWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
   ~CQtNativeWindow() override;
 
-  RECT GetWindowRect() const override;
-  RECT GetClientRect() const override;
-  bool post(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
-  void present(std::shared_ptr<const NativePicture> picture) override;
+  RECT windowRect() const override;
+  RECT clientRect() const override;
+  RECT clientRectOnScreen() const override;
+  void post(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+  void present(const QImage& picture) override;
 
   // A sent message: handled at once on the calling (GUI) thread.
   intptr_t SendWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
@@ -28,8 +29,8 @@ class CQtNativeWindow : public QWidget, public NativeWindow {
   // Receives every message posted or sent to this window.
   virtual intptr_t OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam);
 
-  // The newest picture handed to present(), or null.
-  std::shared_ptr<const NativePicture> PresentedPicture() const;
+  // The newest picture handed to present(); null before the first.
+  QImage PresentedPicture() const;
 
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -46,6 +47,7 @@ class CQtNativeWindow : public QWidget, public NativeWindow {
   bool repaint_pending_ = false;
   RECT window_rect_{};
   RECT client_rect_{};
-  std::shared_ptr<const NativePicture> picture_;
+  RECT client_on_screen_{};
+  QImage picture_;
   QWidget* watched_top_ = nullptr;
 };

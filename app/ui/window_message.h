@@ -6,7 +6,7 @@
 #include <QObject>
 #include <cstdint>
 
-constexpr uint32_t WM_USER = 0x0400;
+#include "app/ui/native_window_stub.h"  // WM_USER
 
 class CWindowMessageEvent : public QEvent {
  public:

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTest>
 #include <thread>
 #include <vector>
 
 #include "app/ui/qt_native_window.h"
 #include "app/ui/tests/qt_app.h"
+#include "app/ui/window_message.h"
 
 namespace {
 
@@ -22,18 +24,16 @@ class RecordingWindow : public CQtNativeWindow {
   }
 };
 
-std::shared_ptr<const NativePicture> SolidPicture(int w, int h, uint32_t argb) {
-  auto picture = std::make_shared<NativePicture>();
-  picture->width = w;
-  picture->height = h;
-  picture->pixels.assign(static_cast<size_t>(w) * h, argb);
+QImage SolidPicture(int w, int h, QRgb color) {
+  QImage picture(w, h, QImage::Format_RGB32);
+  picture.fill(color);
   return picture;
 }
 
 TEST(NativeWindowTest, MessagesPostedFromAnyThreadArriveInOrderOnTheGuiThread) {
   RecordingWindow window;
   std::thread worker([&] {
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(window.post(0x0400 + 4102, i, -i));
+    for (int i = 0; i < 3; ++i) window.post(WM_USER + 4102, i, -i);
   });
   worker.join();
   QTRY_COMPARE(window.messages.size(), size_t{3});
@@ -50,22 +50,28 @@ TEST(NativeWindowTest, LastPresentedPictureWinsAndRectanglesFollowTheWidget) {
   window.setGeometry(40, 30, 64, 48);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  const RECT client = window.GetClientRect();
+  const RECT client = window.clientRect();
   EXPECT_EQ(client.left, 0);
   EXPECT_EQ(client.right, 64);
   EXPECT_EQ(client.bottom, 48);
-  const RECT outer = window.GetWindowRect();
+  const RECT on_screen = window.clientRectOnScreen();
+  EXPECT_EQ(on_screen.left, window.mapToGlobal(QPoint(0, 0)).x());
+  EXPECT_EQ(on_screen.right - on_screen.left, 64);
+  const RECT outer = window.windowRect();
   EXPECT_EQ(outer.right - outer.left, window.frameGeometry().width());
 
   std::thread worker([&] {
-    window.present(SolidPicture(32, 24, 0xFFFF0000));
-    window.present(SolidPicture(32, 24, 0xFF00FF00));
+    QImage picture = SolidPicture(64, 48, 0xFFFF0000);
+    window.present(picture);
+    picture.fill(0xFF0000FF);  // the window keeps its own copy
+    window.present(SolidPicture(64, 48, 0xFF00FF00));
+    window.present(picture);
   });
   worker.join();
   ProcessEvents();
   const QImage shown = GrabImage(&window);
-  EXPECT_EQ(PixelAt(shown, 0, 0), 0x00FF00u);
-  EXPECT_EQ(PixelAt(shown, 63, 47), 0x00FF00u) << "the picture fills the client area";
+  EXPECT_EQ(PixelAt(shown, 0, 0), 0xFF0000u) << "the last picture wins";
+  EXPECT_EQ(PixelAt(shown, 63, 47), 0xFF0000u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
@@ -67,6 +68,22 @@ TEST_F(SuperListTest, CallbackChoosesTheEditorOfTheClickedCell) {
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->geometry().left(), list->visualRect(list->model()->index(2, 1)).left());
   EXPECT_EQ(edit->selectedText(), "c");
+}
+
+TEST_F(SuperListTest, CellScrolledOutToTheLeftComesIntoViewFirst) {
+  list->setColumnWidth(0, 300);
+  list->setColumnWidth(1, 300);
+  QTest::qWait(20);                            // lets the view lay out its scroll range
+  list->horizontalScrollBar()->setValue(200);  // column 0 now starts at -200
+  ProcessEvents();
+  ASSERT_LT(list->visualRect(list->model()->index(0, 0)).left(), 0);
+  QWidget* edit = list->OpenEditor(0, 0, CSuperList::kText);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).left(), 0);
+  EXPECT_EQ(edit->x(), 0);
+  EXPECT_LE(edit->geometry().right(), list->viewport()->width() - 1)
+      << "clipped at the client edge";
+  EndEdit();
 }
 
 TEST_F(SuperListTest, TextEditorWritesTheCellAndLeavesColumnZeroWhole) {
