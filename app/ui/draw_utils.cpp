@@ -9,7 +9,7 @@
 
 namespace {
 
-// Windows rounded rectangles take the corner ellipse's size; Qt its radii.
+// A one-pixel outline of (l, t)-(r, b) exclusive, on pixel centres.
 QRectF OutlineRect(int l, int t, int r, int b) {
   return QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1);
 }
@@ -44,6 +44,7 @@ void FillRoundRect(COLORREF color, QPainter* painter, int l, int t, int r, int b
   painter->setRenderHint(QPainter::Antialiasing, true);
   painter->setPen(Qt::NoPen);
   painter->setBrush(ToQColor(color));
+  // Windows takes the corner ellipse's size, Qt its radii.
   painter->drawRoundedRect(QRectF(l, t, r - l, b - t), corner_w / 2.0, corner_h / 2.0);
   painter->restore();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -92,10 +93,14 @@ TEST(SeekBarTest, RestingMousePostsOneHoverAndInputCancelsIt) {
   owner.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
 
+  auto* field = new QLineEdit(&owner);
+  field->setGeometry(0, 16, 100, 20);
+  field->show();
   Hover(bar, QPoint(40, 6));
   EXPECT_TRUE(bar->IsHoverPending());
-  QTest::keyClick(&owner, Qt::Key_A);
+  QTest::keyClick(field, Qt::Key_A);
   EXPECT_FALSE(bar->IsHoverPending()) << "a key press ends the wait";
+  EXPECT_EQ(field->text(), "a") << "and still reaches its target";
   QTest::qWait(CStaticProgress::kHoverDelayMs + 200);
   EXPECT_TRUE(owner.messages.empty());
 
