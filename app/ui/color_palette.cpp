@@ -117,6 +117,9 @@ void CColorPalette::TrackMouse(QPoint global) {
   if (opening_press_ && global == press_point_) return;
   moved_ = true;
   const QPoint local = mapFromGlobal(global);
+  // The eyedropper everywhere but over the strip.
+  const bool over_strip = rect().contains(local) && local.y() >= kGridHeight;
+  setCursor(over_strip ? QCursor(Qt::ArrowCursor) : owner_->EyedropperCursor());
   if (!rect().contains(local)) {
     current_ = ReadScreenPixel(global);
     update();

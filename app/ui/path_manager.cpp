@@ -57,7 +57,6 @@ void CPathManager::LoadFolders() {
       CProfileReader(program_folder_ + "UIStyle.ini").GetString(section, "FOLDER", "Default");
   theme_folder_ = program_folder_ + "Theme/" + folder + "/";
   common_folder_ = program_folder_ + "Theme/Common/";
-  logo_folder_ = program_folder_ + "Theme/Logo/";
 }
 
 void CPathManager::LoadColors() {

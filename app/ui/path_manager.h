@@ -42,7 +42,6 @@ class CPathManager {
   std::string program_folder_;
   std::string theme_folder_;
   std::string common_folder_;
-  std::string logo_folder_;
   int style_ = 0;
   COLORREF title_color0_ = 0;
   COLORREF title_color1_ = 0;
