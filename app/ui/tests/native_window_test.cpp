@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+#include <thread>
+#include <vector>
+
+#include "app/ui/qt_native_window.h"
+#include "app/ui/tests/qt_app.h"
+#include "app/ui/window_message.h"
+
+namespace {
+
+class RecordingWindow : public CQtNativeWindow {
+ public:
+  std::vector<PostedMessage> messages;
+  std::vector<std::thread::id> threads;
+
+ protected:
+  intptr_t OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
+    messages.push_back({msg, wParam, lParam});
+    threads.push_back(std::this_thread::get_id());
+    return 0;
+  }
+};
+
+QImage SolidPicture(int w, int h, QRgb color) {
+  QImage picture(w, h, QImage::Format_RGB32);
+  picture.fill(color);
+  return picture;
+}
+
+TEST(NativeWindowTest, MessagesPostedFromAnyThreadArriveInOrderOnTheGuiThread) {
+  RecordingWindow window;
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) window.post(WM_USER + 4102, i, -i);
+  });
+  worker.join();
+  QTRY_COMPARE(window.messages.size(), size_t{3});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(window.messages[i].msg, 0x0400u + 4102);
+    EXPECT_EQ(window.messages[i].wParam, static_cast<uintptr_t>(i));
+    EXPECT_EQ(window.messages[i].lParam, -i);
+    EXPECT_EQ(window.threads[i], std::this_thread::get_id());
+  }
+}
+
+TEST(NativeWindowTest, LastPresentedPictureWinsAndRectanglesFollowTheWidget) {
+  RecordingWindow window;
+  window.setGeometry(40, 30, 64, 48);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const RECT client = window.clientRect();
+  EXPECT_EQ(client.left, 0);
+  EXPECT_EQ(client.right, 64);
+  EXPECT_EQ(client.bottom, 48);
+  const RECT on_screen = window.clientRectOnScreen();
+  EXPECT_EQ(on_screen.left, window.mapToGlobal(QPoint(0, 0)).x());
+  EXPECT_EQ(on_screen.right - on_screen.left, 64);
+  const RECT outer = window.windowRect();
+  EXPECT_EQ(outer.right - outer.left, window.frameGeometry().width());
+
+  std::thread worker([&] {
+    QImage picture = SolidPicture(64, 48, 0xFFFF0000);
+    window.present(picture);
+    picture.fill(0xFF0000FF);  // the window keeps its own copy
+    window.present(SolidPicture(64, 48, 0xFF00FF00));
+    window.present(picture);
+  });
+  worker.join();
+  ProcessEvents();
+  const QImage shown = GrabImage(&window);
+  EXPECT_EQ(PixelAt(shown, 0, 0), 0xFF0000u) << "the last picture wins";
+  EXPECT_EQ(PixelAt(shown, 63, 47), 0xFF0000u);
+}
+
+}  // namespace

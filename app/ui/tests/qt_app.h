@@ -1,0 +1,36 @@
+// Shared pieces of the widget tests: the application object, pixel reading
+// and a widget that records the window messages posted to it.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/win_types.h"
+
+struct PostedMessage {
+  uint32_t msg;
+  uintptr_t wParam;
+  intptr_t lParam;
+};
+
+class MessageSink : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::vector<PostedMessage> messages;
+
+ protected:
+  bool event(QEvent* e) override;
+};
+
+// The widget as it paints, at one device pixel per pixel.
+QImage GrabImage(QWidget* widget);
+COLORREF PixelAt(const QImage& image, int x, int y);
+// Writes a solid picture of the colour; returns its path.
+QString WriteSolidPicture(const QString& name, int width, int height, COLORREF color,
+                          const char* format = "PNG");
+// A fresh empty folder for one test, with a trailing '/'.
+std::string MakeTempFolder();
+// Lets posted events run.
+void ProcessEvents();
