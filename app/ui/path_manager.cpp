@@ -7,7 +7,8 @@
 #include <system_error>
 
 #include "app/ui/popup_draw.h"
-#include "app/ui/profile_reader.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile_file.h"
 
 namespace {
 
@@ -29,15 +30,8 @@ int ReadTruncated(const std::string& piece) {
 
 }  // namespace
 
-std::string ProgramFolder() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "./";
-  return exe.parent_path().string() + "/";
-}
-
 const CPathManager& CPathManager::Instance() {
-  static const CPathManager manager(ProgramFolder());
+  static const CPathManager manager(platform::ProgramFolder());
   return manager;
 }
 
@@ -47,14 +41,14 @@ CPathManager::CPathManager(const std::string& program_folder) : program_folder_(
 }
 
 int CPathManager::ReadStyleNumber() const {
-  return CProfileReader(program_folder_ + "UIStyle.ini").GetInt("CONFIG", "UI_STYLE", 0);
+  return platform::GetProfileInt(program_folder_ + "UIStyle.ini", "CONFIG", "UI_STYLE", 0);
 }
 
 void CPathManager::LoadFolders() {
   style_ = ReadStyleNumber();
   const std::string section = "STYLE" + std::to_string(style_);
   const std::string folder =
-      CProfileReader(program_folder_ + "UIStyle.ini").GetString(section, "FOLDER", "Default");
+      platform::GetProfileString(program_folder_ + "UIStyle.ini", section, "FOLDER", "Default");
   theme_folder_ = program_folder_ + "Theme/" + folder + "/";
   common_folder_ = program_folder_ + "Theme/Common/";
 }
@@ -71,7 +65,7 @@ COLORREF CPathManager::ReadColor(const char* key, COLORREF def) const {
   std::snprintf(text, sizeof text, "%d,%d,%d", ColorRefRed(def), ColorRefGreen(def),
                 ColorRefBlue(def));
   const std::string value =
-      CProfileReader(theme_folder_ + "color_config.ini").GetString("COLOR", key, text);
+      platform::GetProfileString(theme_folder_ + "color_config.ini", "COLOR", key, text);
   int rgb[3];
   SplitNumbers(value, ",", rgb, 3);
   return MakeColorRef(static_cast<uint8_t>(rgb[0] & 0xFF), static_cast<uint8_t>(rgb[1] & 0xFF),

@@ -48,5 +48,3 @@ class CPathManager {
   COLORREF popup_color_ = 0;
 };
 
-// The folder of the running program, with a trailing '/'.
-std::string ProgramFolder();

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <mutex>
 
-#include "app/ui/native_window_stub.h"
+#include "platform/window/native_window.h"
 
 class CQtNativeWindow : public QWidget, public NativeWindow {
  public:

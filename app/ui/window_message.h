@@ -6,7 +6,7 @@
 #include <QObject>
 #include <cstdint>
 
-#include "app/ui/native_window_stub.h"  // WM_USER
+#include "platform/window/native_window.h"  // WM_USER
 
 class CWindowMessageEvent : public QEvent {
  public:
