@@ -59,9 +59,10 @@ TEST(ThreadBase, ThreadThatEndedByItselfStaysHeldUntilStop) {
 TEST(ThreadBase, LateThreadIsKeptAfterTimeOut) {
   CManualEvent release;
   CThreadBase thread;
-  ASSERT_EQ(thread.Start([](void* e) { return static_cast<CManualEvent*>(e)->Wait(INFINITE) ? 0 : 1; },
-                         &release),
-            1);
+  ASSERT_EQ(
+      thread.Start([](void* e) { return static_cast<CManualEvent*>(e)->Wait(INFINITE) ? 0 : 1; },
+                   &release),
+      1);
   EXPECT_EQ(thread.Stop(10), 0);
   EXPECT_TRUE(thread.IsRunning());
   release.Set();
