@@ -15,5 +15,8 @@ std::unique_ptr<CADEC> ChooseAudioDecoderAtOpen(int codec, int variant);
 // Null when the codec has no decoder: the channel stays silent.
 std::unique_ptr<CADEC> ChooseAudioDecoderForBlock(int codec, int blockSize);
 
-// Size of a voice block as its header announces it.
-inline int AnnouncedVoiceBlockSize(const uint8_t* block) { return 4 + 2 * block[2]; }
+// Size of a voice block as its header announces it: the third byte is a
+// signed count of 16-bit words, so a negative count gives less than 4.
+inline int AnnouncedVoiceBlockSize(const uint8_t* block) {
+  return 4 + 2 * static_cast<int8_t>(block[2]);
+}

@@ -65,9 +65,9 @@ int CWave::DecodeOne() {
   FrameQueueEntry entry{};
   if (!queue_ || !queue_->Pop(entry, block_.data(), kBlockBufferBytes)) return 0;
   // The header announces the payload; a block shorter than that is cut.
-  if (entry.length < 4 || AnnouncedVoiceBlockSize(block_.data()) > static_cast<int>(entry.length)) {
-    return 0;
-  }
+  if (entry.length < 4) return 0;
+  const int announced = AnnouncedVoiceBlockSize(block_.data());
+  if (announced <= 4 || announced > static_cast<int>(entry.length)) return 0;
   if (!decoder_) {
     // The block that served for the choice is not played.
     if (owner_) owner_->ChooseAudioDecoder(block_.data(), static_cast<int>(entry.length));

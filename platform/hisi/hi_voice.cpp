@@ -59,7 +59,7 @@ AVCodecContext* OpenDecoder(const Codec& codec) {
   context->bits_per_coded_sample = codec.bitsPerSample;
   // An ADPCM block stands alone; the largest payload a header can announce
   // makes one block per packet whatever its size.
-  context->block_align = 2 * 255;
+  context->block_align = 2 * 127;
   if (avcodec_open2(context, decoder, nullptr) != 0) avcodec_free_context(&context);
   return context;
 }
@@ -108,8 +108,9 @@ int HI_VOICE_DecodeFrame(void* state, const uint8_t* block, int16_t* output, int
   if (sampleCount) *sampleCount = 0;
   VoiceState* s = Live(state);
   if (!s || !block || !output || !sampleCount) return kVoiceError;
-  const int payload = 2 * block[2];
-  if (payload == 0) return kVoiceError;
+  // The word count is signed: a negative one announces no block.
+  const int payload = 2 * static_cast<int8_t>(block[2]);
+  if (payload <= 0) return kVoiceError;
   AVPacket* packet = av_packet_alloc();
   if (!packet || av_new_packet(packet, payload) != 0) {
     av_packet_free(&packet);

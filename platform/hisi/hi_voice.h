@@ -29,7 +29,8 @@ int HI_VOICE_DecReset(void* state, int mode);
 
 // Decodes one block (header included) into output (room for
 // kVoiceMaxSamples samples); sampleCount receives the samples written, 0 on
-// failure. The payload length comes from the block's header.
+// failure. The payload length comes from the block's header (its third
+// byte, a signed count of 16-bit words).
 int HI_VOICE_DecodeFrame(void* state, const uint8_t* block, int16_t* output, int* sampleCount);
 
 // Frees what a reset state holds; the state reads as zeroed afterwards.

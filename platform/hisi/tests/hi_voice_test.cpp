@@ -44,12 +44,15 @@ TEST(HiVoice, RefusesEmptyAndOverlongBlocks) {
   int16_t out[kVoiceMaxSamples + 16];
   out[kVoiceMaxSamples] = 0x5A5A;
   int count = -1;
-  // 255 words of 2-bit codes are 2040 samples: more than the output holds.
-  auto block = Block(255, 0x5A);
+  // 127 words of 2-bit codes are 1016 samples: more than the output holds.
+  auto block = Block(127, 0x5A);
   EXPECT_EQ(HI_VOICE_DecodeFrame(state.bytes, block.data(), out, &count), kVoiceError);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(out[kVoiceMaxSamples], 0x5A5A);
   block = Block(0, 0);
+  EXPECT_EQ(HI_VOICE_DecodeFrame(state.bytes, block.data(), out, &count), kVoiceError);
+  block = Block(20, 0x5A);
+  block[2] = 0xEC;  // -20 words
   EXPECT_EQ(HI_VOICE_DecodeFrame(state.bytes, block.data(), out, &count), kVoiceError);
   // The decoder still works after a refusal.
   block = Block(20, 0x5A);
