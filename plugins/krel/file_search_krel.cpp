@@ -54,8 +54,8 @@ size_t PeriodPrefix(std::string_view path) {
 }  // namespace
 
 CRecSearch& GetRecSearch() {
-  static CFileSearchKrel* policy = new CFileSearchKrel;  // lives as long as the library
-  return *policy;
+  static CFileSearchKrel policy;  // lives as long as the library: unloading frees it
+  return policy;
 }
 
 std::unique_ptr<CRecFile> CFileSearchKrel::OpenFile(const char* path, int channel,

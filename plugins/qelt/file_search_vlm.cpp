@@ -21,8 +21,8 @@ uint16_t TwoDigits(const char* name, size_t position) {
 }  // namespace
 
 CRecSearch& GetRecSearch() {
-  static CFileSearchVLM* policy = new CFileSearchVLM;  // lives as long as the library
-  return *policy;
+  static CFileSearchVLM policy;  // lives as long as the library: unloading frees it
+  return policy;
 }
 
 std::unique_ptr<CRecFile> CFileSearchVLM::OpenFile(const char* path, int channel,

@@ -20,8 +20,8 @@ uint16_t TwoDigits(const char* name, size_t position) {
 }  // namespace
 
 CRecSearch& GetRecSearch() {
-  static CFileSearchUlko* policy = new CFileSearchUlko;  // lives as long as the library
-  return *policy;
+  static CFileSearchUlko policy;  // lives as long as the library: unloading frees it
+  return policy;
 }
 
 std::unique_ptr<CRecFile> CFileSearchUlko::OpenFile(const char* path, int channel,

@@ -1,0 +1,146 @@
+#include "engine/vdec.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "base/auto_lock.h"
+#include "display/vexo.h"
+#include "engine/channel_owner.h"
+#include "engine/draw.h"
+
+namespace {
+
+// Chroma planes cover odd edges: half the size, rounded up.
+int ChromaSize(int size) { return (size + 1) / 2; }
+
+void CopyPlane(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, int width,
+               int rows) {
+  for (int row = 0; row < rows; ++row) {
+    std::memcpy(dst + static_cast<ptrdiff_t>(row) * dstStride,
+                src + static_cast<ptrdiff_t>(row) * srcStride, static_cast<size_t>(width));
+  }
+}
+
+void PutLe16(uint8_t* p, uint16_t v) {
+  p[0] = v & 0xFF;
+  p[1] = v >> 8;
+}
+
+void PutLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
+}
+
+// The 14-byte file header and the 40-byte BITMAPINFOHEADER.
+constexpr int kBmpHeaderBytes = 54;
+
+void FillBmpHeader(uint8_t* h, int width, int height, uint32_t imageBytes) {
+  std::memset(h, 0, kBmpHeaderBytes);
+  h[0] = 'B';
+  h[1] = 'M';
+  PutLe32(h + 2, kBmpHeaderBytes + imageBytes);
+  PutLe32(h + 10, kBmpHeaderBytes);
+  PutLe32(h + 14, 40);
+  PutLe32(h + 18, static_cast<uint32_t>(width));
+  PutLe32(h + 22, static_cast<uint32_t>(height));  // positive: bottom row first
+  PutLe16(h + 26, 1);
+  PutLe16(h + 28, 24);
+  PutLe32(h + 34, imageBytes);
+}
+
+}  // namespace
+
+void CVDEC::OnSize(int drawFlag, int width, int height) {
+  width_ = width;
+  height_ = height;
+  if (!drawFlag) return;
+  if (owner_) owner_->PostInitDraw();
+  if (draw_) draw_->InitDraw(width, height);
+  initialised_ = true;
+}
+
+void CVDEC::AllocCopies(int width, int height) {
+  CAutoLock hold(&copyLock_);
+  const size_t chroma = static_cast<size_t>(ChromaSize(width)) * ChromaSize(height);
+  copyY_.assign(static_cast<size_t>(width) * height, 0);
+  copyU_.assign(chroma, 128);
+  copyV_.assign(chroma, 128);
+  copyWidth_ = width;
+  copyHeight_ = height;
+}
+
+void CVDEC::KeepCopy(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v,
+                     int uvStride) {
+  CAutoLock hold(&copyLock_);
+  if (copyY_.empty()) return;
+  const int cw = ChromaSize(copyWidth_), ch = ChromaSize(copyHeight_);
+  CopyPlane(copyY_.data(), copyWidth_, y, yStride, copyWidth_, copyHeight_);
+  CopyPlane(copyU_.data(), cw, u, uvStride, cw, ch);
+  CopyPlane(copyV_.data(), cw, v, uvStride, cw, ch);
+}
+
+void CVDEC::Redraw() {
+  CAutoLock hold(&copyLock_);
+  if (!initialised_ || copyY_.empty() || !draw_) return;
+  draw_->DrawYUV420(copyY_.data(), copyWidth_, copyU_.data(), copyV_.data(), ChromaSize(copyWidth_),
+                    drawWord_, 0, 0);
+}
+
+void CVDEC::CopyTo(uint8_t* y, int yStride, uint8_t* u, uint8_t* v, int uvStride) {
+  CAutoLock hold(&copyLock_);
+  if (copyY_.empty()) return;
+  const int cw = ChromaSize(copyWidth_), ch = ChromaSize(copyHeight_);
+  CopyPlane(y, yStride, copyY_.data(), copyWidth_, copyWidth_, copyHeight_);
+  CopyPlane(u, uvStride, copyU_.data(), cw, cw, ch);
+  CopyPlane(v, uvStride, copyV_.data(), cw, cw, ch);
+}
+
+int CVDEC::SaveBmp(const char* path) {
+  CAutoLock hold(&copyLock_);
+  if (copyY_.empty() || !path) return 1;
+  const int width = copyWidth_, height = copyHeight_;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3 * height);
+  _VEXO_yv12_to_rgb24_c(rgb.data(), width, copyY_.data(), copyU_.data(), copyV_.data(), width,
+                        ChromaSize(width), width, height);
+  // Rows are padded to four bytes with zeros.
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  const size_t paddedRow = (rowBytes + 3) & ~size_t{3};
+  std::vector<uint8_t> file(kBmpHeaderBytes + paddedRow * height, 0);
+  FillBmpHeader(file.data(), width, height, static_cast<uint32_t>(paddedRow * height));
+  for (int row = 0; row < height; ++row) {
+    std::memcpy(file.data() + kBmpHeaderBytes + paddedRow * row,
+                rgb.data() + rowBytes * (height - 1 - row), rowBytes);
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(path, "wb"), &std::fclose);
+  if (!out) return 1;
+  const bool written = std::fwrite(file.data(), 1, file.size(), out.get()) == file.size();
+  return written && std::fclose(out.release()) == 0 ? 0 : 1;
+}
+
+void CVDEC::ShowPicture(int drawFlag, int width, int height, const uint8_t* y, int yStride,
+                        const uint8_t* u, const uint8_t* v, int uvStride, uint64_t timeStamp) {
+  if (!initialised_) {
+    OnSize(drawFlag, width, height);
+    AllocCopies(width, height);
+  } else if (width != width_ || height != height_) {
+    if (draw_) draw_->FreeDraw();
+    initialised_ = false;
+    OnSize(drawFlag, width, height);
+    AllocCopies(width, height);
+  }
+  if (!initialised_) return;
+  if (draw_) {
+    draw_->DrawYUV420(y, yStride, u, v, uvStride, drawWord_, static_cast<unsigned>(timeStamp),
+                      static_cast<unsigned>(timeStamp >> 32));
+  }
+  KeepCopy(y, yStride, u, v, uvStride);
+}
+
+int CVDEC::KeepAndSave(int width, int height, const uint8_t* y, int yStride, const uint8_t* u,
+                       const uint8_t* v, int uvStride, const char* path) {
+  AllocCopies(width, height);
+  width_ = width;
+  height_ = height;
+  KeepCopy(y, yStride, u, v, uvStride);
+  return SaveBmp(path) == 0 ? 1 : -1;
+}

@@ -1,0 +1,77 @@
+// Base of the video decoders: H.264 frames in, 4:2:0 pictures to the
+// channel's drawing wrapper, a copy of the last picture kept for repaints,
+// snapshots and conversion, and pictures written as 24-bit BMP files.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/mutex_lock.h"
+
+class CDraw;
+class CChannelOwner;
+
+class CVDEC {
+ public:
+  CVDEC() = default;
+  virtual ~CVDEC() = default;
+  CVDEC(const CVDEC&) = delete;
+  CVDEC& operator=(const CVDEC&) = delete;
+
+  // Decodes frames from (type, data, length) until the first picture and
+  // writes it to path: 1 written, 0 no picture, -1 the file could not be
+  // written. Nothing is drawn.
+  virtual int DecodeToBmp(int type, uint8_t* data, int length, uint64_t timeStamp,
+                          const char* path) = 0;
+  // 1 when the decoder is ready.
+  virtual int Open() = 0;
+  virtual int DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeStamp) = 0;
+  virtual int Close() = 0;
+
+  // Not owned; null in conversion.
+  void SetDraw(CDraw* draw) { draw_ = draw; }
+  void SetOwner(CChannelOwner* owner) { owner_ = owner; }
+
+  // Draws the kept picture again (after a while without a new one).
+  void Redraw();
+  // Writes the kept picture as a bottom-up 24-bit BMP: 0 written, 1 no
+  // picture or the file could not be written.
+  int SaveBmp(const char* path);
+  // Copies the kept picture into the destination planes (conversion thread;
+  // chroma planes of (width + 1) / 2 by (height + 1) / 2).
+  void CopyTo(uint8_t* y, int yStride, uint8_t* u, uint8_t* v, int uvStride);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool IsInitialised() const { return initialised_; }
+
+ protected:
+  // Stores the size; with drawFlag also tells the channel and sets the
+  // drawing up for it.
+  void OnSize(int drawFlag, int width, int height);
+  // The kept picture's planes, anew for the size.
+  void AllocCopies(int width, int height);
+  void KeepCopy(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int uvStride);
+  // Sets the drawing up again when the size changed, then draws and keeps
+  // the picture while drawing is set up.
+  void ShowPicture(int drawFlag, int width, int height, const uint8_t* y, int yStride,
+                   const uint8_t* u, const uint8_t* v, int uvStride, uint64_t timeStamp);
+  // Keeps the picture and writes it to path; the DecodeToBmp result.
+  int KeepAndSave(int width, int height, const uint8_t* y, int yStride, const uint8_t* u,
+                  const uint8_t* v, int uvStride, const char* path);
+
+  CDraw* draw_ = nullptr;
+  int drawWord_ = 1;
+  bool initialised_ = false;
+  bool waiting_ = true;
+  int width_ = 0;
+  int height_ = 0;
+
+ private:
+  CMutexLock copyLock_;
+  // The kept picture and its size, changed only under copyLock_.
+  std::vector<uint8_t> copyY_, copyU_, copyV_;
+  int copyWidth_ = 0;
+  int copyHeight_ = 0;
+  CChannelOwner* owner_ = nullptr;
+};

@@ -1,0 +1,81 @@
+#include "engine/vdec_h264.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+
+bool IsPlanar420(int format) {
+  return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
+}
+
+}  // namespace
+
+int CVDECH264::Open() {
+  Close();
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+  if (!codec) return 0;
+  context_ = avcodec_alloc_context3(codec);
+  picture_ = av_frame_alloc();
+  packet_ = av_packet_alloc();
+  if (!context_ || !picture_ || !packet_ || avcodec_open2(context_, codec, nullptr) != 0) {
+    Close();
+    return 0;
+  }
+  return 1;
+}
+
+int CVDECH264::Close() {
+  av_packet_free(&packet_);
+  av_frame_free(&picture_);
+  avcodec_free_context(&context_);
+  return 1;
+}
+
+bool CVDECH264::Accept(int type) {
+  if (waiting_ && type > 255) return false;
+  waiting_ = false;
+  return true;
+}
+
+bool CVDECH264::Send(const uint8_t* data, int length) {
+  if (!context_ || !data || length <= 0) return false;
+  // The packet borrows the frame for the call; the decoder copies it.
+  packet_->data = const_cast<uint8_t*>(data);
+  packet_->size = length;
+  const int rc = avcodec_send_packet(context_, packet_);
+  packet_->data = nullptr;
+  packet_->size = 0;
+  return rc == 0;
+}
+
+const AVFrame* CVDECH264::Receive() {
+  if (avcodec_receive_frame(context_, picture_) != 0) return nullptr;
+  return picture_;
+}
+
+int CVDECH264::DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeStamp) {
+  if (!Accept(type)) return 0;
+  Send(data, length);
+  // Every picture the frame releases is shown, the last one included.
+  while (const AVFrame* p = context_ ? Receive() : nullptr) {
+    if (!IsPlanar420(p->format)) continue;
+    ShowPicture(1, p->width, p->height, p->data[0], p->linesize[0], p->data[1], p->data[2],
+                p->linesize[1], timeStamp);
+  }
+  return 1;
+}
+
+int CVDECH264::DecodeToBmp(int type, uint8_t* data, int length, uint64_t /*timeStamp*/,
+                           const char* path) {
+  if (!Accept(type)) return 0;
+  Send(data, length);
+  int result = 0;
+  while (const AVFrame* p = context_ ? Receive() : nullptr) {
+    if (result != 0 || !IsPlanar420(p->format)) continue;  // later pictures are let go
+    result = KeepAndSave(p->width, p->height, p->data[0], p->linesize[0], p->data[1], p->data[2],
+                         p->linesize[1], path);
+  }
+  return result;
+}

@@ -1,0 +1,34 @@
+// Video decoder on libavcodec's H.264 decoder; used for playback of
+// recordings whose file name begins with "i". Frames go to the decoder at
+// once, without waiting for a key frame.
+#pragma once
+
+#include "engine/vdec.h"
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+class CVDECH264 : public CVDEC {
+ public:
+  CVDECH264() = default;
+  ~CVDECH264() override { Close(); }
+
+  int DecodeToBmp(int type, uint8_t* data, int length, uint64_t timeStamp,
+                  const char* path) override;
+  int Open() override;
+  // 0 for a type above 255 while no frame was accepted yet; else 1, also
+  // when no picture came out.
+  int DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeStamp) override;
+  int Close() override;
+
+ private:
+  bool Accept(int type);
+  bool Send(const uint8_t* data, int length);
+  // The next picture the decoder holds, or null.
+  const AVFrame* Receive();
+
+  AVCodecContext* context_ = nullptr;
+  AVFrame* picture_ = nullptr;
+  AVPacket* packet_ = nullptr;
+};

@@ -1,0 +1,102 @@
+#include "platform/hisi/hi264_dec.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Decoder {
+  AVCodecContext* context = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+  std::vector<uint8_t> packedY;  // luma rows without the decoder's padding
+
+  ~Decoder() {
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&context);
+  }
+};
+
+bool IsPlanar420(int format) {
+  return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
+}
+
+int TakePicture(Decoder& d, Hi264Picture* out) {
+  const int rc = avcodec_receive_frame(d.context, d.frame);
+  if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return kHi264NeedMoreData;
+  if (rc < 0 || !IsPlanar420(d.frame->format)) return kHi264Error;
+  const AVFrame& f = *d.frame;
+  const uint8_t* y = f.data[0];
+  if (f.linesize[0] != f.width) {
+    d.packedY.resize(static_cast<size_t>(f.width) * f.height);
+    for (int row = 0; row < f.height; ++row) {
+      std::memcpy(d.packedY.data() + static_cast<size_t>(row) * f.width,
+                  f.data[0] + static_cast<ptrdiff_t>(row) * f.linesize[0], f.width);
+    }
+    y = d.packedY.data();
+  }
+  *out = Hi264Picture{};
+  out->y = y;
+  out->u = f.data[1];
+  out->v = f.data[2];
+  out->width = static_cast<uint32_t>(f.width);
+  out->height = static_cast<uint32_t>(f.height);
+  out->yStride = out->width;
+  out->uvStride = static_cast<uint32_t>(f.linesize[1]);
+  out->timeStamp = static_cast<uint64_t>(f.pts);
+  out->errorFlags = static_cast<uint32_t>(f.decode_error_flags);
+  out->displayable = (f.flags & AV_FRAME_FLAG_CORRUPT) || f.decode_error_flags ? 0 : 1;
+  return kHi264PictureOut;
+}
+
+}  // namespace
+
+HI264_HANDLE Hi264DecCreate(const Hi264DecAttr* attr) {
+  if (!attr) return nullptr;
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+  if (!codec) return nullptr;
+  auto* d = new Decoder;
+  d->context = avcodec_alloc_context3(codec);
+  d->frame = av_frame_alloc();
+  d->packet = av_packet_alloc();
+  if (d->context && d->frame && d->packet) {
+    // One picture out for each frame in, at once: no frame threads, no
+    // reordering delay.
+    d->context->thread_count = 1;
+    d->context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (avcodec_open2(d->context, codec, nullptr) == 0) return d;
+  }
+  delete d;
+  return nullptr;
+}
+
+void Hi264DecDestroy(HI264_HANDLE handle) { delete static_cast<Decoder*>(handle); }
+
+int Hi264DecFrame(HI264_HANDLE handle, const uint8_t* data, uint32_t length, uint64_t timeStamp,
+                  Hi264Picture* out, uint32_t /*flags*/) {
+  auto* d = static_cast<Decoder*>(handle);
+  if (!d || !out) return kHi264Error;
+  if (data && length > 0) {
+    // The packet borrows the caller's bytes for the call; the decoder copies
+    // what it keeps.
+    d->packet->data = const_cast<uint8_t*>(data);
+    d->packet->size = static_cast<int>(length);
+    d->packet->pts = static_cast<int64_t>(timeStamp);
+    int rc = avcodec_send_packet(d->context, d->packet);
+    // A picture the caller left behind blocks the input; the newer frame
+    // matters more.
+    while (rc == AVERROR(EAGAIN) && avcodec_receive_frame(d->context, d->frame) == 0) {
+      rc = avcodec_send_packet(d->context, d->packet);
+    }
+    d->packet->data = nullptr;
+    d->packet->size = 0;
+    if (rc < 0) return kHi264Error;
+  }
+  return TakePicture(*d, out);
+}
