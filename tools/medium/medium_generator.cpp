@@ -1,0 +1,149 @@
+#include "tools/medium/medium_generator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "tools/medium/channel_source.h"
+#include "tools/medium/writer_registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSecondsBetweenPeriods = 60;
+
+int64_t ToEpochSeconds(const SYSTEMTIME& t) {
+  tm utc{};
+  utc.tm_year = t.wYear - 1900;
+  utc.tm_mon = t.wMonth - 1;
+  utc.tm_mday = t.wDay;
+  utc.tm_hour = t.wHour;
+  utc.tm_min = t.wMinute;
+  utc.tm_sec = t.wSecond;
+  return timegm(&utc);
+}
+
+SYSTEMTIME FromEpochSeconds(int64_t seconds) {
+  const time_t value = static_cast<time_t>(seconds);
+  tm utc{};
+  gmtime_r(&value, &utc);
+  return SYSTEMTIME{static_cast<uint16_t>(utc.tm_year + 1900), static_cast<uint16_t>(utc.tm_mon + 1),
+                    static_cast<uint16_t>(utc.tm_wday), static_cast<uint16_t>(utc.tm_mday),
+                    static_cast<uint16_t>(utc.tm_hour), static_cast<uint16_t>(utc.tm_min),
+                    static_cast<uint16_t>(utc.tm_sec), 0};
+}
+
+std::string DayFolderName(const SYSTEMTIME& t) {
+  char name[16];
+  std::snprintf(name, sizeof(name), "%04u-%02u-%02u", t.wYear, t.wMonth, t.wDay);
+  return name;
+}
+
+struct OpenRecording {
+  std::unique_ptr<CMediumWriter> writer;
+  GeneratedRecording record;
+};
+
+// Encodes one channel of one period and writes it in every format.
+bool WriteChannel(const MediumOptions& options, const RecordingInfo& info, const std::string& dayFolder,
+                  MediumResult& result, std::string* error) {
+  std::vector<OpenRecording> outputs;
+  for (const std::string& format : options.formats) {
+    OpenRecording out{CreateMediumWriter(format), {}};
+    out.record.format = format;
+    out.record.info = info;
+    out.record.path = dayFolder + out.writer->FileName(info);
+    if (!out.writer->Begin(out.record.path, info, error)) return false;
+    outputs.push_back(std::move(out));
+  }
+  CChannelSource source;
+  if (!source.Open(info, error)) return false;
+  MediumFrame frame;
+  while (source.Next(frame, error)) {
+    for (OpenRecording& out : outputs) {
+      if (!out.writer->Write(frame, error)) return false;
+      GeneratedRecording& r = out.record;
+      switch (frame.kind) {
+        case MediumFrame::Kind::kVideo:
+          ++r.videoFrames;
+          r.keyFrames += frame.key ? 1 : 0;
+          r.lastVideoTimeStamp = frame.timeStamp;
+          break;
+        case MediumFrame::Kind::kAudio: ++r.audioRecords; break;
+        case MediumFrame::Kind::kInfo: ++r.infoFrames; break;
+      }
+    }
+  }
+  if (!error->empty()) return false;
+  for (OpenRecording& out : outputs) {
+    if (!out.writer->Finish(error)) return false;
+    result.recordings.push_back(std::move(out.record));
+  }
+  return true;
+}
+
+}  // namespace
+
+VoiceCodec VoiceCodecOfChannel(int channel) {
+  return channel % 2 == 0 ? VoiceCodec::kAdpcm : VoiceCodec::kG726_40;
+}
+
+std::string ValidateOptions(const MediumOptions& o) {
+  if (o.root.empty()) return "no output folder";
+  if (o.channels < 1 || o.channels > 16) return "channels must be 1-16";
+  if (o.seconds < 1) return "a recording lasts at least one second";
+  if (o.periods < 1) return "at least one period";
+  if (o.width < 16 || o.height < 16 || o.width % 2 || o.height % 2 || o.width > 4096 || o.height > 4096) {
+    return "the picture size must be even, 16-4096";
+  }
+  if (o.fps < 1 || o.fps > 60) return "frames per second must be 1-60";
+  if (o.formats.empty()) return "no format chosen";
+  for (const std::string& format : o.formats) {
+    if (!CreateMediumWriter(format)) return "unknown format: " + format;
+  }
+  const SYSTEMTIME& s = o.start;
+  if (s.wYear < 2000 || s.wYear > 2099 || s.wMonth < 1 || s.wMonth > 12 || s.wDay < 1 || s.wDay > 31 ||
+      s.wHour > 23 || s.wMinute > 59 || s.wSecond > 59) {
+    return "the start must lie in 2000-2099";
+  }
+  return {};
+}
+
+bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::string* error) {
+  *error = ValidateOptions(options);
+  if (!error->empty()) return false;
+  std::string root = options.root;
+  if (root.back() != '/') root += '/';
+  int64_t periodStart = ToEpochSeconds(options.start);
+  for (int period = 0; period < options.periods; ++period) {
+    RecordingInfo info;
+    info.period = period;
+    info.alarm = period % 2 == 1;
+    info.start = FromEpochSeconds(periodStart);
+    info.seconds = options.seconds;
+    info.fps = options.fps;
+    info.width = options.width;
+    info.height = options.height;
+    info.firstTimeStamp = static_cast<uint64_t>(periodStart) * 1000000;
+    const std::string dayFolder = root + DayFolderName(info.start) + "/";
+    std::error_code ec;
+    fs::create_directories(dayFolder, ec);
+    if (ec) {
+      *error = "cannot create " + dayFolder + ": " + ec.message();
+      return false;
+    }
+    if (std::find(result.dayFolders.begin(), result.dayFolders.end(), dayFolder) == result.dayFolders.end()) {
+      result.dayFolders.push_back(dayFolder);
+    }
+    for (int channel = 0; channel < options.channels; ++channel) {
+      info.channel = channel;
+      info.voice = VoiceCodecOfChannel(channel);
+      if (!WriteChannel(options, info, dayFolder, result, error)) return false;
+    }
+    periodStart += options.seconds + kSecondsBetweenPeriods;
+  }
+  return true;
+}

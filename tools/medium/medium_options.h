@@ -1,0 +1,24 @@
+// What the sample-medium generator writes: its size, picture and formats.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/win_types.h"
+
+struct MediumOptions {
+  std::string root;  // folder that receives the day folders
+  int channels = 4;  // 1-16
+  int seconds = 60;  // length of each recording
+  int periods = 2;   // recording periods; every second one is an alarm recording
+  int width = 352;
+  int height = 288;
+  int fps = 25;  // 1-60
+  // Start of the first period (UTC); periods follow each other a minute apart
+  // after the end of the previous one.
+  SYSTEMTIME start{2013, 5, 1, 6, 10, 0, 0, 0};
+  std::vector<std::string> formats{"grec", "h264"};
+};
+
+// Empty when the options can be used, else what is wrong with them.
+std::string ValidateOptions(const MediumOptions& options);

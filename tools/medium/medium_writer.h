@@ -1,0 +1,47 @@
+// The interface of one recording-format writer of the sample-medium
+// generator. The generator encodes each channel's content once and hands
+// the same frames, in file order, to one writer per format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/win_types.h"
+#include "tools/medium/telemetry.h"
+#include "tools/medium/voice_encoder.h"
+
+// What one recording holds.
+struct RecordingInfo {
+  int channel = 0;  // 0-based
+  int period = 0;   // number of the recording period in the medium
+  bool alarm = false;
+  SYSTEMTIME start{};  // UTC
+  int seconds = 0;
+  int fps = 25;
+  int width = 0;
+  int height = 0;
+  uint64_t firstTimeStamp = 0;  // microseconds since 1970, UTC
+  VoiceCodec voice = VoiceCodec::kAdpcm;
+};
+
+struct MediumFrame {
+  enum class Kind { kVideo, kAudio, kInfo };
+  Kind kind = Kind::kVideo;
+  uint64_t timeStamp = 0;  // microseconds since 1970, UTC
+  bool key = false;        // video: an IDR access unit with its parameter sets
+  // Video: one Annex B access unit. Audio: whole voice blocks.
+  std::vector<uint8_t> data;
+  // Info frames, and key frames (formats that carry telemetry inside video).
+  TelemetrySample telemetry;
+};
+
+class CMediumWriter {
+ public:
+  virtual ~CMediumWriter() = default;
+  // File name of the recording inside its day folder, as the format names it.
+  virtual std::string FileName(const RecordingInfo& info) const = 0;
+  virtual bool Begin(const std::string& path, const RecordingInfo& info, std::string* error) = 0;
+  virtual bool Write(const MediumFrame& frame, std::string* error) = 0;
+  virtual bool Finish(std::string* error) = 0;
+};

@@ -1,0 +1,84 @@
+#include "tools/medium/medium_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tools/medium/writer_registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+MediumOptions TinyOptions(const std::string& root) {
+  MediumOptions o;
+  o.root = root;
+  o.channels = 2;
+  o.seconds = 2;
+  o.width = 176;
+  o.height = 144;
+  return o;
+}
+
+TEST(MediumGenerator, WritesEveryChannelPeriodAndFormat) {
+  const std::string root = std::string(getenv("HOME")) + "/medium";
+  MediumResult result;
+  std::string error;
+  ASSERT_TRUE(GenerateMedium(TinyOptions(root), result, &error)) << error;
+  ASSERT_EQ(result.dayFolders.size(), 1u);
+  EXPECT_EQ(result.dayFolders[0], root + "/2013-05-06/");
+  ASSERT_EQ(result.recordings.size(), 2u * 2u * 2u);  // periods x channels x formats
+  for (const GeneratedRecording& r : result.recordings) {
+    EXPECT_TRUE(fs::is_regular_file(r.path)) << r.path;
+    EXPECT_EQ(r.videoFrames, 50);
+    EXPECT_EQ(r.keyFrames, 2);
+    EXPECT_EQ(r.infoFrames, 2);
+    EXPECT_EQ(r.audioRecords, 50);
+    EXPECT_EQ(r.lastVideoTimeStamp, r.info.firstTimeStamp + 49 * 40000);
+    EXPECT_EQ(r.info.alarm, r.info.period == 1);
+  }
+  EXPECT_EQ(fs::path(result.recordings[0].path).filename(), "TVR00001-130506-100000-000000-00I00100.grec");
+  EXPECT_EQ(fs::path(result.recordings[1].path).filename(), "TVB-01-100000-130506-000y00.h264");
+  // The alarm period starts a minute after the first one ends.
+  EXPECT_EQ(fs::path(result.recordings[7].path).filename(), "TVB-02-100102-130506-000y10.h264");
+}
+
+TEST(MediumGenerator, RefusesBadOptions) {
+  const struct {
+    void (*change)(MediumOptions&);
+    const char* message;
+  } cases[] = {
+      {[](MediumOptions& o) { o.channels = 0; }, "channels"},
+      {[](MediumOptions& o) { o.channels = 17; }, "channels"},
+      {[](MediumOptions& o) { o.seconds = 0; }, "second"},
+      {[](MediumOptions& o) { o.width = 175; }, "picture size"},
+      {[](MediumOptions& o) { o.fps = 61; }, "frames per second"},
+      {[](MediumOptions& o) { o.formats = {"mp3"}; }, "unknown format: mp3"},
+      {[](MediumOptions& o) { o.root.clear(); }, "output folder"},
+  };
+  for (const auto& c : cases) {
+    MediumOptions o = TinyOptions("/nonexistent/never");
+    c.change(o);
+    MediumResult result;
+    std::string error;
+    EXPECT_FALSE(GenerateMedium(o, result, &error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists("/nonexistent/never"));
+  }
+  EXPECT_EQ(MediumFormats(), (std::vector<std::string>{"grec", "h264"}));
+}
+
+TEST(MediumGenerator, CommandWritesAMedium) {
+  const std::string root = std::string(getenv("HOME")) + "/cli";
+  const std::string command = std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " + root +
+                              " --channels 1 --seconds 1 --periods 1 --size 64x48 --fps 5 --formats grec"
+                              " --start 2014-02-03T04:05:06 > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(fs::is_regular_file(root + "/2014-02-03/TVR00001-140203-040506-000000-00500100.grec"));
+  const std::string bad = std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " + root +
+                          " --fps zero 2> /dev/null";
+  EXPECT_NE(std::system(bad.c_str()), 0);
+}
+
+}  // namespace

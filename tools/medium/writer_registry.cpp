@@ -1,0 +1,32 @@
+#include "tools/medium/writer_registry.h"
+
+#include "tools/medium/grec_writer.h"
+#include "tools/medium/h264_recording_writer.h"
+
+namespace {
+
+struct WriterEntry {
+  const char* format;
+  std::unique_ptr<CMediumWriter> (*create)();
+};
+
+// One line per format; each writer lives in its own file.
+constexpr WriterEntry kWriters[] = {
+    {"grec", [] { return std::unique_ptr<CMediumWriter>(new CGrecWriter); }},
+    {"h264", [] { return std::unique_ptr<CMediumWriter>(new CH264RecordingWriter); }},
+};
+
+}  // namespace
+
+std::unique_ptr<CMediumWriter> CreateMediumWriter(std::string_view format) {
+  for (const WriterEntry& entry : kWriters) {
+    if (format == entry.format) return entry.create();
+  }
+  return nullptr;
+}
+
+std::vector<std::string> MediumFormats() {
+  std::vector<std::string> formats;
+  for (const WriterEntry& entry : kWriters) formats.emplace_back(entry.format);
+  return formats;
+}

@@ -1,0 +1,13 @@
+// The format writers the generator knows, by format name ("grec", "h264").
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/medium/medium_writer.h"
+
+// Null for an unknown format.
+std::unique_ptr<CMediumWriter> CreateMediumWriter(std::string_view format);
+std::vector<std::string> MediumFormats();
