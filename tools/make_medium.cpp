@@ -12,8 +12,8 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: tarnview-make-medium --out FOLDER [--channels N] [--seconds N | --minutes N]\n"
-               "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264]\n"
-               "       [--start YYYY-MM-DDTHH:MM:SS]\n");
+               "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264,264,avi]\n"
+               "       [--start YYYY-MM-DDTHH:MM:SS] [--password TEXT] [--event-logs tesk|pellam]\n");
 }
 
 bool ParseInt(const char* text, int* out) {
@@ -57,6 +57,10 @@ bool ParseArguments(int argc, char** argv, MediumOptions& o) {
     } else if (arg == "--formats") {
       o.formats.clear();
       SplitString(value, ',', o.formats);
+    } else if (arg == "--password") {
+      o.password = value;
+    } else if (arg == "--event-logs") {
+      o.eventLogs = value;
     } else if (arg == "--start") {
       ok = ParseStart(value, &o.start);
     } else {

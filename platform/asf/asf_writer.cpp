@@ -9,7 +9,7 @@ namespace {
 constexpr size_t kPacketHeaderSize = 13;   // error correction, flags, padding, send time, duration
 constexpr size_t kPayloadHeaderSize = 15;  // stream, object, offset, replicated length and data
 constexpr size_t kPayloadLengthSize = 2;
-constexpr uint64_t kIndexInterval100ns = 10000000;  // one second
+constexpr uint32_t kMaxIndexEntries = 65536;
 constexpr uint32_t kMaxPayloadsPerPacket = 63;
 
 class Bytes {
@@ -236,19 +236,21 @@ bool CAsfWriter::FlushPacket() {
   return WriteBytes(b.bytes());
 }
 
-// Entry k names the packet of the last key frame at or before k seconds.
+// Entry k names the packet of the last key frame at or before k intervals;
+// long recordings get longer intervals so the index stays small.
 bool CAsfWriter::WriteIndex() {
   if (keyFrames_.empty()) return true;
-  const uint32_t entries = lastTimeMs_ / 1000 + 1;
+  const uint32_t intervalMs = std::max<uint32_t>(1000, (lastTimeMs_ / kMaxIndexEntries + 1000) / 1000 * 1000);
+  const uint32_t entries = lastTimeMs_ / intervalMs + 1;
   Bytes b;
   const size_t at = BeginObject(b, asf::kSimpleIndexObject);
   b.PutBytes(fileId_);
-  b.Put<uint64_t>(kIndexInterval100ns);
+  b.Put<uint64_t>(uint64_t{intervalMs} * 10000);
   b.Put<uint32_t>(1);
   b.Put<uint32_t>(entries);
   size_t key = 0;
   for (uint32_t k = 0; k < entries; ++k) {
-    while (key + 1 < keyFrames_.size() && keyFrames_[key + 1].first <= k * 1000) ++key;
+    while (key + 1 < keyFrames_.size() && keyFrames_[key + 1].first <= uint64_t{k} * intervalMs) ++key;
     b.Put<uint32_t>(keyFrames_[key].second);
     b.Put<uint16_t>(1);
   }

@@ -59,10 +59,12 @@ int CFileAsf::Open(const char* path, int, const PasswordEntry* passwords, int co
     reader_ = nullptr;
     return kFenuFail;
   }
-  if (!FirstTimeStamp(path, fileInfo_.firstTimeStamp)) {
+  uint64_t first = 0;
+  if (!FirstTimeStamp(path, first)) {
     Close();
     return kFenuFail;
   }
+  fileInfo_.firstTimeStamp = first;
   path_ = path;
   ASF_ReadFileInfo(reader_, &info_);
   uint32_t seconds = static_cast<uint32_t>(info_.hours * 3600 + info_.minutes * 60 + info_.seconds);
@@ -75,7 +77,9 @@ int CFileAsf::Open(const char* path, int, const PasswordEntry* passwords, int co
     Close();
     return result;
   }
-  GetRecSearch().GetFrameRate(path, &fileInfo_.framesPerSecond);
+  int fps = fileInfo_.framesPerSecond;
+  GetRecSearch().GetFrameRate(path, &fps);
+  fileInfo_.framesPerSecond = fps;
   return kFenuOk;
 }
 
@@ -95,7 +99,9 @@ int CFileAsf::ReadUserBlock(std::span<const uint8_t> block, const PasswordEntry*
 
   const auto start = block.subspan(kStartAt, 6);
   if (start[0] == 0 && start[1] == 0 && start[2] == 0) {
-    GetRecSearch().GetStartTime(path_.c_str(), &fileInfo_.start);
+    SYSTEMTIME start = fileInfo_.start;
+    GetRecSearch().GetStartTime(path_.c_str(), &start);
+    fileInfo_.start = start;
   } else {
     const auto field = [&](size_t i) { return static_cast<uint16_t>(static_cast<int8_t>(start[i])); };
     fileInfo_.start = SYSTEMTIME{static_cast<uint16_t>(2000 + static_cast<int8_t>(start[0])), field(1), 0,

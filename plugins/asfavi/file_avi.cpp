@@ -41,8 +41,12 @@ int CFileAvi::Open(const char* path, int, const PasswordEntry*, int, int) {
   AR_Seek_FirstIFrame(handle_);
   fileInfo_.durationMs = static_cast<uint32_t>(AR_Get_Total_Time(handle_)) * 1000;
   path_ = path;
-  GetRecSearch().GetStartTime(path, &fileInfo_.start);
-  GetRecSearch().GetFrameRate(path, &fileInfo_.framesPerSecond);
+  SYSTEMTIME start = fileInfo_.start;
+  GetRecSearch().GetStartTime(path, &start);
+  fileInfo_.start = start;
+  int fps = fileInfo_.framesPerSecond;
+  GetRecSearch().GetFrameRate(path, &fps);
+  fileInfo_.framesPerSecond = fps;
   // The recording carries no input names; the block announces six generic
   // ones while the has-names flag stays clear.
   for (int i = 0; i < kAnnouncedInputs; ++i) {

@@ -1,4 +1,4 @@
-// The format writers the generator knows, by format name ("grec", "h264").
+// The format writers the generator knows, by format name ("grec", "h264", "264", "avi").
 #pragma once
 
 #include <memory>
