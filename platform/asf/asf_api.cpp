@@ -1,8 +1,9 @@
 // The ASF_* calls over CAsfReader and CAsfWriter; a handle is the object.
+#include "platform/asf/asf_api.h"
+
 #include <memory>
 #include <vector>
 
-#include "platform/asf/asf_api.h"
 #include "platform/asf/asf_reader.h"
 #include "platform/asf/asf_writer.h"
 
@@ -85,7 +86,8 @@ int ASF_SetUserBlock(ASF_HANDLE handle, const uint8_t* data, uint32_t length) {
 
 int ASF_BeginWriting(ASF_HANDLE handle) { return Result(handle && Writer(handle)->Begin()); }
 
-int ASF_WriteFrame(ASF_HANDLE handle, int stream, uint64_t timeMs, const uint8_t* data, uint32_t length, int key) {
+int ASF_WriteFrame(ASF_HANDLE handle, int stream, uint64_t timeMs, const uint8_t* data,
+                   uint32_t length, int key) {
   if (!handle || !data || timeMs > UINT32_MAX) return 1;
   return Result(Writer(handle)->WriteFrame(stream, static_cast<uint32_t>(timeMs),
                                            std::span<const uint8_t>(data, length), key != 0));

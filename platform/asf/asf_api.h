@@ -95,7 +95,8 @@ int ASF_SetBinaryStreamParams(ASF_HANDLE handle, int* stream, int reserved1, int
 int ASF_SetUserBlock(ASF_HANDLE handle, const uint8_t* data, uint32_t length);
 int ASF_BeginWriting(ASF_HANDLE handle);
 // timeMs: presentation time from the recording's time zero.
-int ASF_WriteFrame(ASF_HANDLE handle, int stream, uint64_t timeMs, const uint8_t* data, uint32_t length, int key);
+int ASF_WriteFrame(ASF_HANDLE handle, int stream, uint64_t timeMs, const uint8_t* data,
+                   uint32_t length, int key);
 // Writes the last packet and the index and completes the header.
 int ASF_EndWriting(ASF_HANDLE handle);
 // Closes the file.

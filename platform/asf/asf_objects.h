@@ -10,7 +10,9 @@ namespace asf {
 
 using Guid = std::array<uint8_t, 16>;
 
-inline bool SameGuid(const uint8_t* bytes, const Guid& guid) { return std::memcmp(bytes, guid.data(), 16) == 0; }
+inline bool SameGuid(const uint8_t* bytes, const Guid& guid) {
+  return std::memcmp(bytes, guid.data(), 16) == 0;
+}
 
 // 75B22630-668E-11CF-A6D9-00AA0062CE6C
 constexpr Guid kHeaderObject = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
@@ -50,9 +52,9 @@ constexpr Guid kNoErrorCorrection = {0x00, 0x57, 0xFB, 0x20, 0x55, 0x5B, 0xCF, 0
 constexpr Guid kDeviceUserBlockObject = {0x52, 0x3C, 0x7F, 0x8A, 0x6B, 0x0E, 0x1A, 0x4D,
                                          0x9C, 0x35, 0x5E, 0x21, 0xB7, 0xD0, 0x4F, 0x66};
 
-constexpr size_t kObjectHeaderSize = 24;     // GUID and 64-bit size
-constexpr size_t kHeaderObjectFixed = 30;    // plus count and two reserved bytes
-constexpr size_t kDataObjectFixed = 50;      // plus file id, packet count, reserved
+constexpr size_t kObjectHeaderSize = 24;   // GUID and 64-bit size
+constexpr size_t kHeaderObjectFixed = 30;  // plus count and two reserved bytes
+constexpr size_t kDataObjectFixed = 50;    // plus file id, packet count, reserved
 constexpr size_t kFilePropertiesSize = 104;
 constexpr size_t kSimpleIndexFixed = 56;
 constexpr size_t kSimpleIndexEntrySize = 6;

@@ -106,10 +106,11 @@ bool ReadSubPayloads(Cursor& c, const Payload& head, uint32_t timeDelta, uint32_
   return true;
 }
 
-bool ReadPayload(Cursor& c, const PacketFields& f, int payloadLengthType, std::vector<Payload>& out) {
+bool ReadPayload(Cursor& c, const PacketFields& f, int payloadLengthType,
+                 std::vector<Payload>& out) {
   uint32_t streamByte, objectNumber, offset, replicated;
-  if (!c.Byte(streamByte) || !c.Read(f.objectNumberType, objectNumber) || !c.Read(f.offsetType, offset) ||
-      !c.Read(f.replicatedType, replicated)) {
+  if (!c.Byte(streamByte) || !c.Read(f.objectNumberType, objectNumber) ||
+      !c.Read(f.offsetType, offset) || !c.Read(f.replicatedType, replicated)) {
     return false;
   }
   Payload p;
@@ -159,7 +160,8 @@ bool ParsePacket(std::span<const uint8_t> packet, std::vector<Payload>& out) {
     uint32_t flags;
     ok = c.Byte(flags);
     const uint32_t count = flags & 0x3F;
-    for (uint32_t i = 0; ok && i < count; ++i) ok = ReadPayload(c, f, static_cast<int>(flags >> 6), out);
+    for (uint32_t i = 0; ok && i < count; ++i)
+      ok = ReadPayload(c, f, static_cast<int>(flags >> 6), out);
   } else if (ok) {
     ok = ReadPayload(c, f, 0, out);
   }

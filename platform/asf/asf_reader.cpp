@@ -15,7 +15,8 @@ constexpr size_t kMaxPendingObjects = 512;
 template <typename T>
 T Get(std::span<const uint8_t> bytes, size_t offset) {
   T value{};
-  if (offset <= bytes.size() && bytes.size() - offset >= sizeof(T)) std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  if (offset <= bytes.size() && bytes.size() - offset >= sizeof(T))
+    std::memcpy(&value, bytes.data() + offset, sizeof(T));
   return value;
 }
 
@@ -34,7 +35,8 @@ bool CAsfReader::Open(const std::string& path) {
 
 bool CAsfReader::ReadAt(uint64_t offset, void* buffer, size_t length) {
   if (offset > fileSize_ || fileSize_ - offset < length) return false;
-  return fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(buffer, 1, length, file_) == length;
+  return fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+         std::fread(buffer, 1, length, file_) == length;
 }
 
 bool CAsfReader::ReadHeader() {
@@ -44,7 +46,8 @@ bool CAsfReader::ReadHeader() {
   if (size < asf::kHeaderObjectFixed || size > kMaxHeaderSize) return false;
   std::vector<uint8_t> header(size);
   if (!ReadAt(0, header.data(), header.size())) return false;
-  if (!ReadHeaderObjects(std::span<const uint8_t>(header).subspan(asf::kHeaderObjectFixed))) return false;
+  if (!ReadHeaderObjects(std::span<const uint8_t>(header).subspan(asf::kHeaderObjectFixed)))
+    return false;
   return ReadDataObject(size);
 }
 
@@ -59,7 +62,9 @@ bool CAsfReader::ReadHeaderObjects(std::span<const uint8_t> objects) {
       playDuration100ns_ = Get<uint64_t>(object, 64);
       prerollMs_ = Get<uint64_t>(object, 80);
       packetSize_ = Get<uint32_t>(object, 92);
-      if (packetSize_ == 0 || packetSize_ > kMaxPacketSize || packetSize_ != Get<uint32_t>(object, 96)) return false;
+      if (packetSize_ == 0 || packetSize_ > kMaxPacketSize ||
+          packetSize_ != Get<uint32_t>(object, 96))
+        return false;
       haveProperties = true;
     } else if (asf::SameGuid(object.data(), asf::kStreamPropertiesObject)) {
       ReadStreamProperties(object);
@@ -84,7 +89,8 @@ void CAsfReader::ReadStreamProperties(std::span<const uint8_t> object) {
 
 bool CAsfReader::ReadDataObject(uint64_t offset) {
   uint8_t fixed[asf::kDataObjectFixed];
-  if (!ReadAt(offset, fixed, sizeof(fixed)) || !asf::SameGuid(fixed, asf::kDataObject)) return false;
+  if (!ReadAt(offset, fixed, sizeof(fixed)) || !asf::SameGuid(fixed, asf::kDataObject))
+    return false;
   dataStart_ = offset + asf::kDataObjectFixed;
   const uint64_t objectSize = Get<uint64_t>(fixed, 16);
   // A writer that could not come back (a stream) leaves the size open.
@@ -110,7 +116,8 @@ void CAsfReader::ReadIndex(uint64_t offset) {
       const uint64_t fits = (size - asf::kSimpleIndexFixed) / asf::kSimpleIndexEntrySize;
       const uint64_t count = std::min<uint64_t>({Get<uint32_t>(head, 52), fits, kMaxIndexEntries});
       std::vector<uint8_t> entries(count * asf::kSimpleIndexEntrySize);
-      if (interval == 0 || !ReadAt(offset + asf::kSimpleIndexFixed, entries.data(), entries.size())) return;
+      if (interval == 0 || !ReadAt(offset + asf::kSimpleIndexFixed, entries.data(), entries.size()))
+        return;
       indexInterval100ns_ = interval;
       for (uint64_t i = 0; i < count; ++i) {
         indexPackets_.push_back(Get<uint32_t>(entries, i * asf::kSimpleIndexEntrySize));
@@ -125,7 +132,8 @@ void CAsfReader::FillInfo(AsfFileInfo& info) const {
   info = AsfFileInfo{};
   // The end of the last frame on the frame time scale, in whole seconds.
   const uint64_t playMs = playDuration100ns_ / 10000;
-  const uint64_t seconds = (playMs > prerollMs_ ? playMs - prerollMs_ : 0) / 1000 + kAsfFrameTimeOffsetMs / 1000;
+  const uint64_t seconds =
+      (playMs > prerollMs_ ? playMs - prerollMs_ : 0) / 1000 + kAsfFrameTimeOffsetMs / 1000;
   info.hours = static_cast<int32_t>(seconds / 3600);
   info.minutes = static_cast<int32_t>(seconds / 60 % 60);
   info.seconds = static_cast<int32_t>(seconds % 60);
@@ -146,7 +154,8 @@ int CAsfReader::StreamOf(asf::StreamKind kind) const {
 }
 
 uint64_t CAsfReader::FrameTime(uint32_t presentationMs) const {
-  const int64_t time = int64_t{presentationMs} - static_cast<int64_t>(prerollMs_) + int64_t{kAsfFrameTimeOffsetMs};
+  const int64_t time =
+      int64_t{presentationMs} - static_cast<int64_t>(prerollMs_) + int64_t{kAsfFrameTimeOffsetMs};
   return time > 0 ? static_cast<uint64_t>(time) : 0;
 }
 
@@ -154,7 +163,8 @@ bool CAsfReader::LoadPacket(uint64_t number, PacketView& view) {
   view.payloads.clear();
   if (number >= packetCount_) return false;
   view.bytes.resize(packetSize_);
-  if (!ReadAt(dataStart_ + number * packetSize_, view.bytes.data(), view.bytes.size())) return false;
+  if (!ReadAt(dataStart_ + number * packetSize_, view.bytes.data(), view.bytes.size()))
+    return false;
   // A damaged packet is passed over: it has no payloads.
   asf::ParsePacket(view.bytes, view.payloads);
   return true;
@@ -267,13 +277,15 @@ void CAsfReader::ScanStarts(uint64_t fromPacket, int stream, const StartVisitor&
 }
 
 std::optional<CAsfReader::Position> CAsfReader::FindKey(
-    int stream, int64_t slotMs, const std::function<StartVisitor(std::optional<Position>&)>& makeVisitor) {
+    int stream, int64_t slotMs,
+    const std::function<StartVisitor(std::optional<Position>&)>& makeVisitor) {
   std::vector<uint64_t> starts;
   if (!indexPackets_.empty() && slotMs > 0) {
     const uint64_t slot = static_cast<uint64_t>(slotMs) * 10000 / indexInterval100ns_;
     for (uint64_t k = std::min<uint64_t>(slot, indexPackets_.size() - 1) + 1; k-- > 0;) {
       const uint64_t packet = indexPackets_[k];
-      if (packet < packetCount_ && packet > 0 && (starts.empty() || packet < starts.back())) starts.push_back(packet);
+      if (packet < packetCount_ && packet > 0 && (starts.empty() || packet < starts.back()))
+        starts.push_back(packet);
     }
   }
   starts.push_back(0);
@@ -317,13 +329,14 @@ bool CAsfReader::BackwardIFrame(AsfFrame& frame) {
   const int stream = StreamOf(asf::StreamKind::kVideo);
   if (!lastVideo_ || stream == 0) return false;
   const Position limit = *lastVideo_;
-  std::optional<Position> landing = FindKey(stream, lastVideoMs_, [&](std::optional<Position>& found) {
-    return [&found, limit](const Position& at, uint32_t, bool key) {
-      if (at >= limit) return false;
-      if (key) found = at;
-      return true;
-    };
-  });
+  std::optional<Position> landing =
+      FindKey(stream, lastVideoMs_, [&](std::optional<Position>& found) {
+        return [&found, limit](const Position& at, uint32_t, bool key) {
+          if (at >= limit) return false;
+          if (key) found = at;
+          return true;
+        };
+      });
   if (!landing) return false;
   SetPosition(*landing);
   return ReadFrame(frame);

@@ -80,8 +80,9 @@ class CAsfReader {
   void ScanStarts(uint64_t fromPacket, int stream, const StartVisitor& visit);
   // Scans from the index's packet for slotMs back to the file's first packet
   // until accept finds a key frame.
-  std::optional<Position> FindKey(int stream, int64_t slotMs,
-                                  const std::function<StartVisitor(std::optional<Position>&)>& makeVisitor);
+  std::optional<Position> FindKey(
+      int stream, int64_t slotMs,
+      const std::function<StartVisitor(std::optional<Position>&)>& makeVisitor);
   uint64_t FrameTime(uint32_t presentationMs) const;
 
   std::FILE* file_ = nullptr;

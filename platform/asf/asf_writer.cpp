@@ -20,7 +20,9 @@ class Bytes {
     bytes_.resize(at + sizeof(T));
     std::memcpy(bytes_.data() + at, &value, sizeof(T));
   }
-  void PutBytes(std::span<const uint8_t> data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
+  void PutBytes(std::span<const uint8_t> data) {
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+  }
   template <typename T>
   void PatchAt(size_t offset, T value) {
     std::memcpy(bytes_.data() + offset, &value, sizeof(T));
@@ -175,13 +177,15 @@ bool CAsfWriter::Begin() {
 size_t CAsfWriter::FreeSpace() const {
   if (packet_.size() >= kMaxPayloadsPerPacket) return 0;
   size_t used = kPacketHeaderSize + 1;
-  for (const PacketPayload& p : packet_) used += kPayloadHeaderSize + kPayloadLengthSize + p.data.size();
+  for (const PacketPayload& p : packet_)
+    used += kPayloadHeaderSize + kPayloadLengthSize + p.data.size();
   used += kPayloadHeaderSize + kPayloadLengthSize;
   return used < kPacketSize ? kPacketSize - used : 0;
 }
 
 bool CAsfWriter::WriteFrame(int stream, uint32_t timeMs, std::span<const uint8_t> data, bool key) {
-  if (!began_ || stream < 1 || stream > static_cast<int>(streams_.size()) || data.empty()) return false;
+  if (!began_ || stream < 1 || stream > static_cast<int>(streams_.size()) || data.empty())
+    return false;
   StreamDef& s = streams_[stream - 1];
   const uint8_t object = s.nextObject++;
   uint32_t offset = 0;
@@ -195,8 +199,9 @@ bool CAsfWriter::WriteFrame(int stream, uint32_t timeMs, std::span<const uint8_t
     if (offset == 0 && stream == indexedStream_ && key) {
       keyFrames_.emplace_back(timeMs, static_cast<uint32_t>(packetsWritten_));
     }
-    packet_.push_back(PacketPayload{stream, key, object, offset, static_cast<uint32_t>(data.size()), timeMs,
-                                    std::vector<uint8_t>(data.begin() + offset, data.begin() + offset + take)});
+    packet_.push_back(
+        PacketPayload{stream, key, object, offset, static_cast<uint32_t>(data.size()), timeMs,
+                      std::vector<uint8_t>(data.begin() + offset, data.begin() + offset + take)});
     offset += static_cast<uint32_t>(take);
   }
   lastTimeMs_ = std::max(lastTimeMs_, timeMs);
@@ -240,7 +245,8 @@ bool CAsfWriter::FlushPacket() {
 // long recordings get longer intervals so the index stays small.
 bool CAsfWriter::WriteIndex() {
   if (keyFrames_.empty()) return true;
-  const uint32_t intervalMs = std::max<uint32_t>(1000, (lastTimeMs_ / kMaxIndexEntries + 1000) / 1000 * 1000);
+  const uint32_t intervalMs =
+      std::max<uint32_t>(1000, (lastTimeMs_ / kMaxIndexEntries + 1000) / 1000 * 1000);
   const uint32_t entries = lastTimeMs_ / intervalMs + 1;
   Bytes b;
   const size_t at = BeginObject(b, asf::kSimpleIndexObject);
@@ -250,7 +256,8 @@ bool CAsfWriter::WriteIndex() {
   b.Put<uint32_t>(entries);
   size_t key = 0;
   for (uint32_t k = 0; k < entries; ++k) {
-    while (key + 1 < keyFrames_.size() && keyFrames_[key + 1].first <= uint64_t{k} * intervalMs) ++key;
+    while (key + 1 < keyFrames_.size() && keyFrames_[key + 1].first <= uint64_t{k} * intervalMs)
+      ++key;
     b.Put<uint32_t>(keyFrames_[key].second);
     b.Put<uint16_t>(1);
   }

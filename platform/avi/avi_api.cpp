@@ -1,8 +1,9 @@
 // The AR_* and AW_* calls over CAviReader and CAviWriter; a handle is the
 // object.
+#include "platform/avi/avi_api.h"
+
 #include <memory>
 
-#include "platform/avi/avi_api.h"
 #include "platform/avi/avi_reader.h"
 #include "platform/avi/avi_writer.h"
 
@@ -35,9 +36,12 @@ AVI_HANDLE AR_OpenFile(const char* path) {
 
 int AR_Get_Total_Time(AVI_HANDLE handle) { return handle ? Reader(handle)->TotalSeconds() : 0; }
 
-int AR_Seek_FirstIFrame(AVI_HANDLE handle) { return handle && Reader(handle)->SeekFirstKey() ? 0 : 1; }
+int AR_Seek_FirstIFrame(AVI_HANDLE handle) {
+  return handle && Reader(handle)->SeekFirstKey() ? 0 : 1;
+}
 
-int AR_ReadFrame(AVI_HANDLE handle, uint8_t* buffer, int* kind, int* key, uint64_t* timeStamp, uint64_t* further) {
+int AR_ReadFrame(AVI_HANDLE handle, uint8_t* buffer, int* kind, int* key, uint64_t* timeStamp,
+                 uint64_t* further) {
   return Read(handle, false, buffer, kind, key, timeStamp, further);
 }
 
@@ -73,12 +77,15 @@ int AW_set_index(AVI_HANDLE handle, int on) {
 int AW_Set_Video(AVI_HANDLE handle, int width, int height, int, int, const void* extra) {
   if (!handle || !extra || width <= 0 || height <= 0) return 1;
   const auto* e = static_cast<const AviVideoExtra*>(extra);
-  return Writer(handle)->SetVideo(static_cast<uint32_t>(width), static_cast<uint32_t>(height), *e) ? 0 : 1;
+  return Writer(handle)->SetVideo(static_cast<uint32_t>(width), static_cast<uint32_t>(height), *e)
+             ? 0
+             : 1;
 }
 
-int AW_Set_Audio(AVI_HANDLE handle, uint32_t formatTag, uint32_t channels, uint32_t samplesPerSecond,
-                 uint32_t averageBytesPerSecond, uint32_t blockAlign) {
-  return handle && Writer(handle)->SetAudio(formatTag, channels, samplesPerSecond, averageBytesPerSecond, blockAlign)
+int AW_Set_Audio(AVI_HANDLE handle, uint32_t formatTag, uint32_t channels,
+                 uint32_t samplesPerSecond, uint32_t averageBytesPerSecond, uint32_t blockAlign) {
+  return handle && Writer(handle)->SetAudio(formatTag, channels, samplesPerSecond,
+                                            averageBytesPerSecond, blockAlign)
              ? 0
              : 1;
 }
@@ -87,7 +94,8 @@ int AW_WriteHeader(AVI_HANDLE handle, int infoStream, int) {
   return handle && Writer(handle)->WriteHeader(infoStream != 0) ? 0 : 1;
 }
 
-int AW_WriteFrame(AVI_HANDLE handle, const uint8_t* data, uint32_t length, int kind, int key, uint32_t, uint32_t) {
+int AW_WriteFrame(AVI_HANDLE handle, const uint8_t* data, uint32_t length, int kind, int key,
+                  uint32_t, uint32_t) {
   if (!handle || (!data && length)) return 1;
   return Writer(handle)->WriteFrame(std::span<const uint8_t>(data, length), kind, key != 0) ? 0 : 1;
 }

@@ -13,9 +13,19 @@ using AVI_HANDLE = void*;
 constexpr uint32_t kAviReadBufferSize = 512000;
 
 // Frame kinds as the reader reports them.
-enum AviReadKind : int { kAviReadVideo = 0, kAviReadAudio = 1, kAviReadInfo = 2, kAviReadOtherVideo = 4 };
+enum AviReadKind : int {
+  kAviReadVideo = 0,
+  kAviReadAudio = 1,
+  kAviReadInfo = 2,
+  kAviReadOtherVideo = 4
+};
 // Frame kinds as the writer takes them.
-enum AviWriteKind : int { kAviWriteVideo = 0, kAviWriteAudio = 1, kAviWriteInfo = 3, kAviWriteOtherVideo = 4 };
+enum AviWriteKind : int {
+  kAviWriteVideo = 0,
+  kAviWriteAudio = 1,
+  kAviWriteInfo = 3,
+  kAviWriteOtherVideo = 4
+};
 
 #pragma pack(push, 1)
 // What AW_Set_Video's last argument points at.
@@ -35,7 +45,8 @@ int AR_Get_Total_Time(AVI_HANDLE handle);
 int AR_Seek_FirstIFrame(AVI_HANDLE handle);
 // Copies the next frame into buffer and returns its length, or 0 at the end.
 // further receives the frame's number in the file.
-int AR_ReadFrame(AVI_HANDLE handle, uint8_t* buffer, int* kind, int* key, uint64_t* timeStamp, uint64_t* further);
+int AR_ReadFrame(AVI_HANDLE handle, uint8_t* buffer, int* kind, int* key, uint64_t* timeStamp,
+                 uint64_t* further);
 // The same for the next key frame.
 int AR_ForwardIFrame(AVI_HANDLE handle, uint8_t* buffer, int* kind, int* key, uint64_t* timeStamp,
                      uint64_t* further);
@@ -48,15 +59,16 @@ int AR_CloseFile(AVI_HANDLE handle);
 AVI_HANDLE AW_OpenFile(const char* path);
 // 1 writes an idx1 index at the end (with key flags), 0 none.
 int AW_set_index(AVI_HANDLE handle, int on);
-int AW_Set_Video(AVI_HANDLE handle, int width, int height, int reserved1, int reserved2, const void* extra);
+int AW_Set_Video(AVI_HANDLE handle, int width, int height, int reserved1, int reserved2,
+                 const void* extra);
 // Audio blocks of blockAlign bytes; averageBytesPerSecond times the blocks.
-int AW_Set_Audio(AVI_HANDLE handle, uint32_t formatTag, uint32_t channels, uint32_t samplesPerSecond,
-                 uint32_t averageBytesPerSecond, uint32_t blockAlign);
+int AW_Set_Audio(AVI_HANDLE handle, uint32_t formatTag, uint32_t channels,
+                 uint32_t samplesPerSecond, uint32_t averageBytesPerSecond, uint32_t blockAlign);
 // Writes the headers; infoStream non-zero adds the info stream.
 int AW_WriteHeader(AVI_HANDLE handle, int infoStream, int reserved);
 // The time stamp (microseconds, two halves) is accepted for the call's form;
 // readers time frames by their position in their stream.
-int AW_WriteFrame(AVI_HANDLE handle, const uint8_t* data, uint32_t length, int kind, int key, uint32_t timeLow,
-                  uint32_t timeHigh);
+int AW_WriteFrame(AVI_HANDLE handle, const uint8_t* data, uint32_t length, int kind, int key,
+                  uint32_t timeLow, uint32_t timeHigh);
 int AW_CloseFile(AVI_HANDLE handle);
 }

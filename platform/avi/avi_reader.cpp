@@ -11,14 +11,15 @@ constexpr size_t kChunkHeader = 8;
 constexpr uint32_t kMaxHeaderList = 1024 * 1024;
 
 constexpr uint32_t Code(const char (&text)[5]) {
-  return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
-         uint32_t(uint8_t(text[3])) << 24;
+  return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 |
+         uint32_t(uint8_t(text[2])) << 16 | uint32_t(uint8_t(text[3])) << 24;
 }
 
 template <typename T>
 T Get(std::span<const uint8_t> bytes, size_t offset) {
   T value{};
-  if (offset <= bytes.size() && bytes.size() - offset >= sizeof(T)) std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  if (offset <= bytes.size() && bytes.size() - offset >= sizeof(T))
+    std::memcpy(&value, bytes.data() + offset, sizeof(T));
   return value;
 }
 
@@ -51,7 +52,8 @@ CAviReader::~CAviReader() {
 
 bool CAviReader::ReadAt(uint64_t offset, void* buffer, size_t length) {
   if (offset > fileSize_ || fileSize_ - offset < length) return false;
-  return fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(buffer, 1, length, file_) == length;
+  return fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+         std::fread(buffer, 1, length, file_) == length;
 }
 
 bool CAviReader::Open(const std::string& path) {
@@ -73,7 +75,8 @@ bool CAviReader::Open(const std::string& path) {
     const uint32_t size = Get<uint32_t>(head, 4);
     const uint64_t end = std::min<uint64_t>(riffEnd, at + kChunkHeader + size);
     if (id == Code("LIST") && Get<uint32_t>(head, 8) == Code("hdrl")) {
-      if (!ReadHeaderList(at + kChunkHeader, static_cast<uint32_t>(end - at - kChunkHeader))) return false;
+      if (!ReadHeaderList(at + kChunkHeader, static_cast<uint32_t>(end - at - kChunkHeader)))
+        return false;
     } else if (id == Code("LIST") && Get<uint32_t>(head, 8) == Code("movi")) {
       moviStart_ = at + kChunkHeader;
       moviEnd_ = end;
@@ -124,7 +127,8 @@ void CAviReader::ReadStreamList(std::span<const uint8_t> list) {
   streams_.push_back(stream);
 }
 
-bool CAviReader::AddFrame(uint32_t id, uint64_t dataOffset, uint32_t size, bool key, bool fromIndex) {
+bool CAviReader::AddFrame(uint32_t id, uint64_t dataOffset, uint32_t size, bool key,
+                          bool fromIndex) {
   const int number = StreamNumber(id);
   if (number < 0 || number >= static_cast<int>(streams_.size()) || dataOffset > fileSize_ ||
       fileSize_ - dataOffset < size) {
@@ -155,12 +159,15 @@ bool CAviReader::ReadIndex(uint64_t offset, uint32_t size) {
   uint64_t base = moviStart_;
   uint8_t probe[4];
   const uint32_t firstOffset = Get<uint32_t>(bytes, 8);
-  if (!ReadAt(moviStart_ + firstOffset, probe, 4) || Get<uint32_t>(probe, 0) != Get<uint32_t>(bytes, 0)) base = 0;
+  if (!ReadAt(moviStart_ + firstOffset, probe, 4) ||
+      Get<uint32_t>(probe, 0) != Get<uint32_t>(bytes, 0))
+    base = 0;
   for (size_t at = 0; at < bytes.size(); at += 16) {
     const uint32_t id = Get<uint32_t>(bytes, at);
     if (id == Code("rec ") || id == Code("LIST")) continue;
     const uint64_t data = base + Get<uint32_t>(bytes, at + 8) + kChunkHeader;
-    AddFrame(id, data, Get<uint32_t>(bytes, at + 12), Get<uint32_t>(bytes, at + 4) & kKeyFrameFlag, true);
+    AddFrame(id, data, Get<uint32_t>(bytes, at + 12), Get<uint32_t>(bytes, at + 4) & kKeyFrameFlag,
+             true);
   }
   return !frames_.empty();
 }
@@ -219,7 +226,8 @@ int CAviReader::TotalSeconds() const {
 }
 
 bool CAviReader::SeekFirstKey() {
-  const auto key = std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return IsKey(f); });
+  const auto key =
+      std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return IsKey(f); });
   next_ = key == frames_.end() ? 0 : static_cast<size_t>(key - frames_.begin());
   return key != frames_.end();
 }

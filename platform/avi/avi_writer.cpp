@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr uint32_t kHasIndex = 0x10;    // main header flag
-constexpr uint32_t kKeyFrame = 0x10;    // index entry flag
+constexpr uint32_t kHasIndex = 0x10;  // main header flag
+constexpr uint32_t kKeyFrame = 0x10;  // index entry flag
 constexpr uint32_t kMaxRiffSize = 0xFFFFFF00u;
 
 constexpr uint32_t Code(const char (&text)[5]) {
-  return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
-         uint32_t(uint8_t(text[3])) << 24;
+  return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 |
+         uint32_t(uint8_t(text[2])) << 16 | uint32_t(uint8_t(text[3])) << 24;
 }
 
 uint32_t ChunkId(int stream, const char* twocc) {
@@ -82,7 +82,8 @@ bool CAviWriter::Open(const std::string& path) {
 }
 
 bool CAviWriter::SetVideo(uint32_t width, uint32_t height, const AviVideoExtra& extra) {
-  if (headerWritten_ || width == 0 || height == 0 || width > 0x7FFF || height > 0x7FFF) return false;
+  if (headerWritten_ || width == 0 || height == 0 || width > 0x7FFF || height > 0x7FFF)
+    return false;
   width_ = width;
   height_ = height;
   video_ = extra;
@@ -93,7 +94,8 @@ bool CAviWriter::SetVideo(uint32_t width, uint32_t height, const AviVideoExtra& 
 
 bool CAviWriter::SetAudio(uint32_t formatTag, uint32_t channels, uint32_t samplesPerSecond,
                           uint32_t averageBytesPerSecond, uint32_t blockAlign) {
-  if (headerWritten_ || channels == 0 || averageBytesPerSecond == 0 || blockAlign == 0) return false;
+  if (headerWritten_ || channels == 0 || averageBytesPerSecond == 0 || blockAlign == 0)
+    return false;
   audioTag_ = formatTag;
   audioChannels_ = channels;
   audioRate_ = samplesPerSecond;
@@ -191,8 +193,13 @@ bool CAviWriter::WriteFrame(std::span<const uint8_t> data, int kind, bool key) {
   if (!headerWritten_) return false;
   uint32_t id;
   switch (kind) {
-    case kAviWriteVideo: id = ChunkId(0, "dc"); break;
-    case kAviWriteOtherVideo: id = ChunkId(0, "db"); key = true; break;
+    case kAviWriteVideo:
+      id = ChunkId(0, "dc");
+      break;
+    case kAviWriteOtherVideo:
+      id = ChunkId(0, "db");
+      key = true;
+      break;
     case kAviWriteAudio:
       if (audioStream_ < 0) return false;
       id = ChunkId(audioStream_, "wb");
@@ -203,7 +210,8 @@ bool CAviWriter::WriteFrame(std::span<const uint8_t> data, int kind, bool key) {
       id = ChunkId(infoStream_, "tx");
       key = true;
       break;
-    default: return false;
+    default:
+      return false;
   }
   const uint64_t at = static_cast<uint64_t>(ftello(file_));
   const uint64_t padded = data.size() + (data.size() & 1);
@@ -242,10 +250,13 @@ bool CAviWriter::Close() {
     }
     const uint64_t end = static_cast<uint64_t>(ftello(file_));
     const auto patch = [&](size_t at, uint32_t value) {
-      return fseeko(file_, static_cast<off_t>(at), SEEK_SET) == 0 && Write(std::span(reinterpret_cast<const uint8_t*>(&value), 4));
+      return fseeko(file_, static_cast<off_t>(at), SEEK_SET) == 0 &&
+             Write(std::span(reinterpret_cast<const uint8_t*>(&value), 4));
     };
-    ok = ok && patch(4, static_cast<uint32_t>(end - 8)) && patch(moviSizeAt_, static_cast<uint32_t>(moviEnd - moviStart_)) &&
-         patch(totalFramesAt_, videoFrames_) && patch(bufferAt_, largest_) && patch(videoLengthAt_, videoFrames_);
+    ok = ok && patch(4, static_cast<uint32_t>(end - 8)) &&
+         patch(moviSizeAt_, static_cast<uint32_t>(moviEnd - moviStart_)) &&
+         patch(totalFramesAt_, videoFrames_) && patch(bufferAt_, largest_) &&
+         patch(videoLengthAt_, videoFrames_);
     if (ok && hasAudio_) ok = patch(audioLengthAt_, audioBytes_ / audioBlock_);
     if (ok && hasInfo_) ok = patch(infoLengthAt_, infoFrames_);
   }

@@ -20,8 +20,8 @@ class CAviWriter {
   bool Open(const std::string& path);
   void SetIndex(bool on) { index_ = on; }
   bool SetVideo(uint32_t width, uint32_t height, const AviVideoExtra& extra);
-  bool SetAudio(uint32_t formatTag, uint32_t channels, uint32_t samplesPerSecond, uint32_t averageBytesPerSecond,
-                uint32_t blockAlign);
+  bool SetAudio(uint32_t formatTag, uint32_t channels, uint32_t samplesPerSecond,
+                uint32_t averageBytesPerSecond, uint32_t blockAlign);
   bool WriteHeader(bool infoStream);
   bool WriteFrame(std::span<const uint8_t> data, int kind, bool key);
   bool Close();
@@ -44,12 +44,14 @@ class CAviWriter {
   bool hasVideo_ = false, hasAudio_ = false, hasInfo_ = false;
   uint32_t width_ = 0, height_ = 0;
   AviVideoExtra video_{};
-  uint32_t audioTag_ = 0, audioChannels_ = 0, audioRate_ = 0, audioBytesPerSecond_ = 0, audioBlock_ = 0;
+  uint32_t audioTag_ = 0, audioChannels_ = 0, audioRate_ = 0, audioBytesPerSecond_ = 0,
+           audioBlock_ = 0;
   int audioStream_ = -1, infoStream_ = -1;
   uint64_t moviStart_ = 0;  // file offset of the "movi" code
   uint32_t videoFrames_ = 0, audioBytes_ = 0, infoFrames_ = 0, largest_ = 0;
   // File offsets of the size and count fields patched at the end.
-  size_t totalFramesAt_ = 0, bufferAt_ = 0, videoLengthAt_ = 0, audioLengthAt_ = 0, infoLengthAt_ = 0;
+  size_t totalFramesAt_ = 0, bufferAt_ = 0, videoLengthAt_ = 0, audioLengthAt_ = 0,
+         infoLengthAt_ = 0;
   size_t moviSizeAt_ = 0;
   std::vector<IndexEntry> entries_;
 };

@@ -1,7 +1,8 @@
 #include "plugins/asfavi/file_asf.h"
 
-#include <cstring>
 #include <string.h>
+
+#include <cstring>
 
 #include "base/utility.h"
 #include "plugins/framework/info_block.h"
@@ -71,7 +72,8 @@ int CFileAsf::Open(const char* path, int, const PasswordEntry* passwords, int co
   if (seconds > 9) seconds -= 9;  // the library counts from 10 s before time zero
   fileInfo_.durationMs = seconds * 1000;
 
-  const std::span<const uint8_t> block(info_.userBlock, info_.userBlock ? info_.userBlockLength : 0);
+  const std::span<const uint8_t> block(info_.userBlock,
+                                       info_.userBlock ? info_.userBlockLength : 0);
   const int result = ReadUserBlock(block, passwords, count, refuse);
   if (result != kFenuOk) {
     Close();
@@ -85,7 +87,8 @@ int CFileAsf::Open(const char* path, int, const PasswordEntry* passwords, int co
 
 // Every field the block's flags announce must lie inside the block: a cut
 // block is refused rather than read past its end or opened as unencrypted.
-int CFileAsf::ReadUserBlock(std::span<const uint8_t> block, const PasswordEntry* passwords, int count, int refuse) {
+int CFileAsf::ReadUserBlock(std::span<const uint8_t> block, const PasswordEntry* passwords,
+                            int count, int refuse) {
   if (block.size() < kDeviceTextsEnd) return kFenuOk;
   const uint8_t* texts = block.data() + kDeviceTextsAt;
   CopyText(terminalInfo_.text1, texts + 0, 19);
@@ -103,9 +106,17 @@ int CFileAsf::ReadUserBlock(std::span<const uint8_t> block, const PasswordEntry*
     GetRecSearch().GetStartTime(path_.c_str(), &start);
     fileInfo_.start = start;
   } else {
-    const auto field = [&](size_t i) { return static_cast<uint16_t>(static_cast<int8_t>(start[i])); };
-    fileInfo_.start = SYSTEMTIME{static_cast<uint16_t>(2000 + static_cast<int8_t>(start[0])), field(1), 0,
-                                 field(2), field(3), field(4), field(5), 0};
+    const auto field = [&](size_t i) {
+      return static_cast<uint16_t>(static_cast<int8_t>(start[i]));
+    };
+    fileInfo_.start = SYSTEMTIME{static_cast<uint16_t>(2000 + static_cast<int8_t>(start[0])),
+                                 field(1),
+                                 0,
+                                 field(2),
+                                 field(3),
+                                 field(4),
+                                 field(5),
+                                 0};
   }
 
   if (block.size() <= kFlagsAt) return kFenuOk;
@@ -114,7 +125,8 @@ int CFileAsf::ReadUserBlock(std::span<const uint8_t> block, const PasswordEntry*
   if (flags & kHasInputNames) {
     if (block.size() < kInputNamesEnd) return kFenuFail;
     for (int i = 0; i < kInputNames; ++i) {
-      CopyText(ioNames_.names[i], block.data() + kInputNamesAt + i * kInputNameSize, kInputNameSize - 1);
+      CopyText(ioNames_.names[i], block.data() + kInputNamesAt + i * kInputNameSize,
+               kInputNameSize - 1);
     }
     hasIONames_ = true;
     keyCheckAt = kKeyCheckAfterNames;
@@ -156,7 +168,8 @@ bool CFileAsf::MatchPassword(const PasswordEntry* passwords, int count) {
   return false;
 }
 
-void CFileAsf::Descramble(const char* password, const uint8_t* source, uint8_t* destination, size_t n) {
+void CFileAsf::Descramble(const char* password, const uint8_t* source, uint8_t* destination,
+                          size_t n) {
   const size_t length = StringLength(password);
   if (length == 0) return;
   for (size_t i = 0; i < n; ++i) {
@@ -180,7 +193,8 @@ bool CFileAsf::Convert(const AsfFrame& source, FrameRecord* frame) {
   const bool audio = info_.audioStream != 0 && source.stream == info_.audioStream;
   if (!video && !audio) return true;
   if (data.size() > frameBuffer_.size()) {
-    DebugTrace("CFileAsf: frame of %zu bytes passed over, larger than the frame buffer", data.size());
+    DebugTrace("CFileAsf: frame of %zu bytes passed over, larger than the frame buffer",
+               data.size());
     return false;
   }
   std::memcpy(frameBuffer_.data(), data.data(), data.size());
@@ -197,7 +211,8 @@ bool CFileAsf::Convert(const AsfFrame& source, FrameRecord* frame) {
     // A key frame shorter than the check length is de-scrambled as far as it goes.
     char text[sizeof(password_.text) + 1] = {};
     std::memcpy(text, password_.text, sizeof(password_.text));
-    Descramble(text, data.data(), frameBuffer_.data(), std::min<size_t>(keyCheck_.length, data.size()));
+    Descramble(text, data.data(), frameBuffer_.data(),
+               std::min<size_t>(keyCheck_.length, data.size()));
     explicit_bzero(text, sizeof(text));
   }
   return true;

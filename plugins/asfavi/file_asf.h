@@ -29,7 +29,8 @@ class CFileAsf : public CRecFile {
   CFileAsf();
   ~CFileAsf() override;
 
-  int Open(const char* path, int channel, const PasswordEntry* passwords, int count, int refuse) override;
+  int Open(const char* path, int channel, const PasswordEntry* passwords, int count,
+           int refuse) override;
   int Close() override;
   int SeekBegin() override;
   int ReadFrame(FrameRecord* frame, FrameRecord* info) override;
@@ -45,10 +46,12 @@ class CFileAsf : public CRecFile {
   bool MatchPassword(const PasswordEntry* passwords, int count);
   // destination[i] = source[i] - password[i mod length] for i < n; nothing
   // for an empty password.
-  static void Descramble(const char* password, const uint8_t* source, uint8_t* destination, size_t n);
+  static void Descramble(const char* password, const uint8_t* source, uint8_t* destination,
+                         size_t n);
 
  private:
-  int ReadUserBlock(std::span<const uint8_t> block, const PasswordEntry* passwords, int count, int refuse);
+  int ReadUserBlock(std::span<const uint8_t> block, const PasswordEntry* passwords, int count,
+                    int refuse);
   bool FirstTimeStamp(const char* path, uint64_t& timeStamp);
   // Fills frame from what the library read; false when the frame does not
   // fit the frame buffer.

@@ -16,7 +16,8 @@ class CFileAsfWrite : public CFileWrite {
   // Adds the info stream.
   bool SetStream(int first, int second) override;
   // time: the frame's presentation time in milliseconds.
-  int WriteFrame(const FrameRecord* frame, int bitsPerSample, int blockSize, uint64_t time) override;
+  int WriteFrame(const FrameRecord* frame, int bitsPerSample, int blockSize,
+                 uint64_t time) override;
   int Close() override;
 
  private:

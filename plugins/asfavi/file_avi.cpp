@@ -79,7 +79,8 @@ void CFileAvi::Convert(int length, int kind, bool key, uint64_t timeStamp, Frame
       frame->timeStamp = lastVideoTimeStamp_;
       break;
     }
-    default: break;  // the other video kind keeps the type the caller set
+    default:
+      break;  // the other video kind keeps the type the caller set
   }
 }
 
@@ -95,7 +96,9 @@ int CFileAvi::Read(ReadCall call, FrameRecord* frame) {
 
 int CFileAvi::ReadFrame(FrameRecord* frame, FrameRecord*) { return Read(AR_ReadFrame, frame); }
 
-int CFileAvi::BackwardIFrame(FrameRecord* frame, FrameRecord*) { return Read(AR_ForwardIFrame, frame); }
+int CFileAvi::BackwardIFrame(FrameRecord* frame, FrameRecord*) {
+  return Read(AR_ForwardIFrame, frame);
+}
 
 int CFileAvi::ForwardIFrame(FrameRecord*, FrameRecord*) { return kFenuFail; }
 

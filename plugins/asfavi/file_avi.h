@@ -19,7 +19,8 @@ class CFileAvi : public CRecFile {
   CFileAvi();
   ~CFileAvi() override;
 
-  int Open(const char* path, int channel, const PasswordEntry* passwords, int count, int refuse) override;
+  int Open(const char* path, int channel, const PasswordEntry* passwords, int count,
+           int refuse) override;
   int Close() override;
   int SeekBegin() override;
   int ReadFrame(FrameRecord* frame, FrameRecord* info) override;

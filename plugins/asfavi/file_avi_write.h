@@ -17,7 +17,8 @@ class CFileAviWrite : public CFileWrite {
   // AW_WriteHeader(first, second): first non-zero adds the info stream.
   bool SetStream(int first, int second) override;
   // The frame's own time stamp goes with it; time is not used.
-  int WriteFrame(const FrameRecord* frame, int bitsPerSample, int blockSize, uint64_t time) override;
+  int WriteFrame(const FrameRecord* frame, int bitsPerSample, int blockSize,
+                 uint64_t time) override;
   int Close() override;
 
  private:

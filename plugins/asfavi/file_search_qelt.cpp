@@ -35,7 +35,8 @@ std::string FolderOf(const std::string& path) { return path.substr(0, NameStart(
 // character that is not a digit.
 uint16_t Decimal(const char* from, int count) {
   int value = 0;
-  for (int i = 0; i < count && from[i] >= '0' && from[i] <= '9'; ++i) value = value * 10 + (from[i] - '0');
+  for (int i = 0; i < count && from[i] >= '0' && from[i] <= '9'; ++i)
+    value = value * 10 + (from[i] - '0');
   return static_cast<uint16_t>(value);
 }
 
@@ -56,8 +57,9 @@ CRecSearch& GetRecSearch() {
   return *policy;
 }
 
-std::unique_ptr<CRecFile> CFileSearchQELT::OpenFile(const char* path, int channel, const PasswordEntry* passwords,
-                                                     int count, int refuse, int* error) {
+std::unique_ptr<CRecFile> CFileSearchQELT::OpenFile(const char* path, int channel,
+                                                    const PasswordEntry* passwords, int count,
+                                                    int refuse, int* error) {
   std::unique_ptr<CRecFile> file;
   const std::string text(path ? path : "");
   if (EndsWithNoCase(text, ".avi")) file = std::make_unique<CFileAvi>();
@@ -133,13 +135,15 @@ int CFileSearchQELT::SearchMatchFile(const char* path, void* user, SearchSetCall
   return kFenuOk;
 }
 
-void CFileSearchQELT::GroupByPrefix(std::vector<FileRecord>& files, void* user, SearchSetCallback callback) {
+void CFileSearchQELT::GroupByPrefix(std::vector<FileRecord>& files, void* user,
+                                    SearchSetCallback callback) {
   for (size_t lead = 0; lead < files.size(); ++lead) {
     const std::string leadPath = files[lead].path;
     const size_t prefix = leadPath.size() > kGroupSuffix ? leadPath.size() - kGroupSuffix : 0;
     std::vector<FileRecord> members{files[lead]};
     for (size_t j = lead + 1; j < files.size();) {
-      if (files[j].path.compare(0, prefix, leadPath, 0, prefix) == 0 && files[j].path.size() >= prefix) {
+      if (files[j].path.compare(0, prefix, leadPath, 0, prefix) == 0 &&
+          files[j].path.size() >= prefix) {
         members.push_back(std::move(files[j]));
         files.erase(files.begin() + static_cast<std::ptrdiff_t>(j));
       } else {
@@ -175,8 +179,9 @@ ChannelSetRecord CFileSearchQELT::FilterByDuration(const ChannelSetRecord& set) 
   kept.count = 0;
   const int32_t duration = static_cast<int32_t>(set.durationMs);
   for (int i = 0; i < set.count; ++i) {
-    const bool keep = duration > 0 ? duration <= kMaxDurationMs
-                                   : duration < 0 && FileSize(set.paths[i]) > kMinUnknownLengthBytes;
+    const bool keep = duration > 0
+                          ? duration <= kMaxDurationMs
+                          : duration < 0 && FileSize(set.paths[i]) > kMinUnknownLengthBytes;
     if (!keep) continue;
     std::memcpy(kept.paths[kept.count], set.paths[i], MAX_PATH);
     kept.channels[kept.count++] = set.channels[i];

@@ -9,8 +9,8 @@
 
 class CFileSearchQELT : public CRecSearch {
  public:
-  std::unique_ptr<CRecFile> OpenFile(const char* path, int channel, const PasswordEntry* passwords, int count,
-                                     int refuse, int* error) override;
+  std::unique_ptr<CRecFile> OpenFile(const char* path, int channel, const PasswordEntry* passwords,
+                                     int count, int refuse, int* error) override;
   const char* CheckFileName(const char* path) override;
   int GetChannels(const char* path, std::vector<int>& channels) override;
   bool IsAlarmFile(const char* path) override;

@@ -18,7 +18,8 @@ class CFileWrite {
   // 0 written, 1 failure. Audio blocks are cut into pieces of 84 bytes (16
   // bits per sample), 164 bytes (32 bits per sample) or blockSize; a rest
   // shorter than a piece is dropped.
-  virtual int WriteFrame(const FrameRecord* frame, int bitsPerSample, int blockSize, uint64_t time) = 0;
+  virtual int WriteFrame(const FrameRecord* frame, int bitsPerSample, int blockSize,
+                         uint64_t time) = 0;
   virtual int Close() = 0;
 
  protected:

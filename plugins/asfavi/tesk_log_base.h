@@ -23,8 +23,14 @@ class CTeskLogBase {
   // Date and time from the devices' six bytes: year - 2000, month, day,
   // hour, minute, second.
   static void SetTime(EventRecord& event, const uint8_t* bytes) {
-    event.time = SYSTEMTIME{static_cast<uint16_t>(2000 + bytes[0]), bytes[1], 0, bytes[2], bytes[3], bytes[4],
-                            bytes[5], 0};
+    event.time = SYSTEMTIME{static_cast<uint16_t>(2000 + bytes[0]),
+                            bytes[1],
+                            0,
+                            bytes[2],
+                            bytes[3],
+                            bytes[4],
+                            bytes[5],
+                            0};
   }
 
  private:

@@ -20,7 +20,7 @@ constexpr uint32_t kAlarmClass = 10002;
 constexpr struct {
   int bit;
   int code;
-} kAlarmBits[] = {{0, 1017}, {1, 1018}, {3, 1019}, {8, 1001},  {9, 1002},
+} kAlarmBits[] = {{0, 1017},  {1, 1018},  {3, 1019},  {8, 1001}, {9, 1002},
                   {10, 1003}, {11, 1004}, {12, 1005}, {13, 1006}};
 
 int OperationCode(uint32_t value) {
@@ -44,7 +44,8 @@ void CTeskOrvikLog::Parse(const std::string& path) {
   std::memcpy(&count, header + kCountAt, sizeof(count));
   EventRecord event{};
   uint8_t record[kRecordSize];
-  for (uint32_t i = 0; i < count && std::fread(record, 1, sizeof(record), file.get()) == sizeof(record); ++i) {
+  for (uint32_t i = 0;
+       i < count && std::fread(record, 1, sizeof(record), file.get()) == sizeof(record); ++i) {
     uint32_t eventClass, value;
     std::memcpy(&eventClass, record + kClassAt, sizeof(eventClass));
     std::memcpy(&value, record + kValueAt, sizeof(value));
@@ -73,6 +74,7 @@ void CTeskOrvikLog::ReportRecord(EventRecord& event, uint32_t eventClass, uint32
       event.code = value >= 1 && value <= 3 ? 3000 + static_cast<int>(value) : 0;
       if (event.code) Report(event);
       break;
-    default: break;
+    default:
+      break;
   }
 }

@@ -14,7 +14,8 @@ constexpr uint32_t kTagAdpcm = 0x0011;
 constexpr size_t kNamesAt = 116;
 constexpr size_t kKeyCheckAt = 296;
 constexpr uint8_t kWatermarkFlags = 1;
-const char* const kInputNames[8] = {"Door", "Brake", "Left turn", "Right turn", "Reverse", "Horn", "Panic", "Aux"};
+const char* const kInputNames[8] = {"Door",    "Brake", "Left turn", "Right turn",
+                                    "Reverse", "Horn",  "Panic",     "Aux"};
 
 // The last word of a stamped frame: the tag plus the frame's length - 4.
 void StampWatermark(std::vector<uint8_t>& frame) {
@@ -31,19 +32,22 @@ CAsfRecordingWriter::~CAsfRecordingWriter() {
   if (writer_) ASF_DestroyWriter(writer_);
 }
 
-std::string CAsfRecordingWriter::FileName(const RecordingInfo& info) const { return RecordingName('A', info, "264"); }
+std::string CAsfRecordingWriter::FileName(const RecordingInfo& info) const {
+  return RecordingName('A', info, "264");
+}
 
 void CAsfRecordingWriter::Scramble(const std::string& password, uint8_t* bytes, size_t n) {
   if (password.empty()) return;
-  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(bytes[i] + password[i % password.size()]);
+  for (size_t i = 0; i < n; ++i)
+    bytes[i] = static_cast<uint8_t>(bytes[i] + password[i % password.size()]);
 }
 
 std::vector<uint8_t> CAsfRecordingWriter::UserBlock(const RecordingInfo& info) {
   ByteWriter b;
   const SYSTEMTIME& s = info.start;
   const uint8_t start[6] = {static_cast<uint8_t>(s.wYear - 2000), static_cast<uint8_t>(s.wMonth),
-                            static_cast<uint8_t>(s.wDay), static_cast<uint8_t>(s.wHour),
-                            static_cast<uint8_t>(s.wMinute), static_cast<uint8_t>(s.wSecond)};
+                            static_cast<uint8_t>(s.wDay),         static_cast<uint8_t>(s.wHour),
+                            static_cast<uint8_t>(s.wMinute),      static_cast<uint8_t>(s.wSecond)};
   for (int i = 0; i < 6; ++i) b.PutAt<uint8_t>(1 + i, start[i]);
   b.PutTextAt(8, "TVC-CAM", 19);
   b.PutTextAt(28, "Fleet B", 19);
@@ -72,20 +76,27 @@ bool CAsfRecordingWriter::Fail(const char* what, std::string* error) {
   return false;
 }
 
-bool CAsfRecordingWriter::Begin(const std::string& path, const RecordingInfo& info, std::string* error) {
+bool CAsfRecordingWriter::Begin(const std::string& path, const RecordingInfo& info,
+                                std::string* error) {
   info_ = info;
   if (ASF_CreateWriter(&writer_, path.c_str()) != 0) {
     writer_ = nullptr;
     return Fail("cannot create the file", error);
   }
-  const AsfVideoParams video{static_cast<uint32_t>(info.width), static_cast<uint32_t>(info.height), kH264,
-                             static_cast<uint32_t>(info.fps), {}};
-  const AsfAudioParams audio{info.voice == VoiceCodec::kAdpcm ? kTagAdpcm : kTagG726, 1, kVoiceSampleRate, 4,
+  const AsfVideoParams video{static_cast<uint32_t>(info.width),
+                             static_cast<uint32_t>(info.height),
+                             kH264,
+                             static_cast<uint32_t>(info.fps),
+                             {}};
+  const AsfAudioParams audio{info.voice == VoiceCodec::kAdpcm ? kTagAdpcm : kTagG726, 1,
+                             kVoiceSampleRate, 4,
                              static_cast<uint32_t>(VoiceBlockSize(info.voice))};
   const std::vector<uint8_t> block = UserBlock(info);
-  if (ASF_SetVideoStreamParams(writer_, &video_, &video) != 0 || ASF_SetAudioStreamParams(writer_, &audio_, &audio) ||
+  if (ASF_SetVideoStreamParams(writer_, &video_, &video) != 0 ||
+      ASF_SetAudioStreamParams(writer_, &audio_, &audio) ||
       ASF_SetBinaryStreamParams(writer_, &infoStream_, 0, 0) ||
-      ASF_SetUserBlock(writer_, block.data(), static_cast<uint32_t>(block.size())) || ASF_BeginWriting(writer_)) {
+      ASF_SetUserBlock(writer_, block.data(), static_cast<uint32_t>(block.size())) ||
+      ASF_BeginWriting(writer_)) {
     return Fail("cannot write the header", error);
   }
   return true;
@@ -102,19 +113,23 @@ bool CAsfRecordingWriter::Write(const MediumFrame& frame, std::string* error) {
     case MediumFrame::Kind::kVideo:
       stream = video_;
       // The devices start every frame with a four-byte start code.
-      if (frame.data.size() >= 3 && frame.data[0] == 0 && frame.data[1] == 0 && frame.data[2] == 1) data.push_back(0);
+      if (frame.data.size() >= 3 && frame.data[0] == 0 && frame.data[1] == 0 && frame.data[2] == 1)
+        data.push_back(0);
       data.insert(data.end(), frame.data.begin(), frame.data.end());
       StampWatermark(data);
-      if (frame.key) Scramble(info_.password, data.data(), std::min<size_t>(kCheckLength, data.size()));
+      if (frame.key)
+        Scramble(info_.password, data.data(), std::min<size_t>(kCheckLength, data.size()));
       break;
-    case MediumFrame::Kind::kAudio: data = frame.data; break;
+    case MediumFrame::Kind::kAudio:
+      data = frame.data;
+      break;
     case MediumFrame::Kind::kInfo:
       stream = infoStream_;
       data = FlagInfoFrame(frame.telemetry);
       break;
   }
-  if (ASF_WriteFrame(writer_, stream, TimeMs(frame.timeStamp), data.data(), static_cast<uint32_t>(data.size()),
-                     frame.key) != 0) {
+  if (ASF_WriteFrame(writer_, stream, TimeMs(frame.timeStamp), data.data(),
+                     static_cast<uint32_t>(data.size()), frame.key) != 0) {
     return Fail("cannot write a frame", error);
   }
   return true;

@@ -15,22 +15,26 @@ CAviRecordingWriter::~CAviRecordingWriter() {
   if (writer_) AW_CloseFile(writer_);
 }
 
-std::string CAviRecordingWriter::FileName(const RecordingInfo& info) const { return RecordingName('V', info, "avi"); }
+std::string CAviRecordingWriter::FileName(const RecordingInfo& info) const {
+  return RecordingName('V', info, "avi");
+}
 
 bool CAviRecordingWriter::Fail(const char* what, std::string* error) {
   *error = std::string("AVI writer: ") + what;
   return false;
 }
 
-bool CAviRecordingWriter::Begin(const std::string& path, const RecordingInfo& info, std::string* error) {
+bool CAviRecordingWriter::Begin(const std::string& path, const RecordingInfo& info,
+                                std::string* error) {
   info_ = info;
   writer_ = AW_OpenFile(path.c_str());
   if (!writer_) return Fail("cannot create the file", error);
   const AviVideoExtra extra{kH264, static_cast<uint32_t>(info.fps)};
   const uint32_t block = static_cast<uint32_t>(VoiceBlockSize(info.voice));
-  if (AW_set_index(writer_, 1) != 0 || AW_Set_Video(writer_, info.width, info.height, 0, 0, &extra) != 0 ||
-      AW_Set_Audio(writer_, info.voice == VoiceCodec::kAdpcm ? kTagAdpcm : kTagG726, 1, kVoiceSampleRate,
-                   block * kBlocksPerSecond, block) != 0 ||
+  if (AW_set_index(writer_, 1) != 0 ||
+      AW_Set_Video(writer_, info.width, info.height, 0, 0, &extra) != 0 ||
+      AW_Set_Audio(writer_, info.voice == VoiceCodec::kAdpcm ? kTagAdpcm : kTagG726, 1,
+                   kVoiceSampleRate, block * kBlocksPerSecond, block) != 0 ||
       AW_WriteHeader(writer_, 1, 0) != 0) {
     return Fail("cannot write the header", error);
   }
@@ -38,23 +42,26 @@ bool CAviRecordingWriter::Begin(const std::string& path, const RecordingInfo& in
 }
 
 bool CAviRecordingWriter::Write(const MediumFrame& frame, std::string* error) {
-  const auto low = static_cast<uint32_t>(frame.timeStamp), high = static_cast<uint32_t>(frame.timeStamp >> 32);
+  const auto low = static_cast<uint32_t>(frame.timeStamp),
+             high = static_cast<uint32_t>(frame.timeStamp >> 32);
   bool ok = true;
   switch (frame.kind) {
     case MediumFrame::Kind::kVideo:
-      ok = AW_WriteFrame(writer_, frame.data.data(), static_cast<uint32_t>(frame.data.size()), kAviWriteVideo,
-                         frame.key, low, high) == 0;
+      ok = AW_WriteFrame(writer_, frame.data.data(), static_cast<uint32_t>(frame.data.size()),
+                         kAviWriteVideo, frame.key, low, high) == 0;
       break;
     case MediumFrame::Kind::kAudio: {
       const size_t block = VoiceBlockSize(info_.voice);
       for (size_t at = 0; ok && at + block <= frame.data.size(); at += block) {
-        ok = AW_WriteFrame(writer_, frame.data.data() + at, static_cast<uint32_t>(block), kAviWriteAudio, 0, 0, 0) == 0;
+        ok = AW_WriteFrame(writer_, frame.data.data() + at, static_cast<uint32_t>(block),
+                           kAviWriteAudio, 0, 0, 0) == 0;
       }
       break;
     }
     case MediumFrame::Kind::kInfo: {
       const std::vector<uint8_t> raw = FlagInfoFrame(frame.telemetry);
-      ok = AW_WriteFrame(writer_, raw.data(), static_cast<uint32_t>(raw.size()), kAviWriteInfo, 0, low, high) == 0;
+      ok = AW_WriteFrame(writer_, raw.data(), static_cast<uint32_t>(raw.size()), kAviWriteInfo, 0,
+                         low, high) == 0;
       break;
     }
   }

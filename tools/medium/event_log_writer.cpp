@@ -19,16 +19,17 @@ SYSTEMTIME AddSeconds(const SYSTEMTIME& t, int seconds) {
   utc.tm_sec = t.wSecond + seconds;
   const time_t value = timegm(&utc);
   gmtime_r(&value, &utc);
-  return SYSTEMTIME{static_cast<uint16_t>(utc.tm_year + 1900), static_cast<uint16_t>(utc.tm_mon + 1),
-                    static_cast<uint16_t>(utc.tm_wday), static_cast<uint16_t>(utc.tm_mday),
-                    static_cast<uint16_t>(utc.tm_hour), static_cast<uint16_t>(utc.tm_min),
-                    static_cast<uint16_t>(utc.tm_sec), 0};
+  return SYSTEMTIME{
+      static_cast<uint16_t>(utc.tm_year + 1900), static_cast<uint16_t>(utc.tm_mon + 1),
+      static_cast<uint16_t>(utc.tm_wday),        static_cast<uint16_t>(utc.tm_mday),
+      static_cast<uint16_t>(utc.tm_hour),        static_cast<uint16_t>(utc.tm_min),
+      static_cast<uint16_t>(utc.tm_sec),         0};
 }
 
 void PutTime(ByteWriter& w, size_t at, const SYSTEMTIME& t) {
   const uint8_t bytes[6] = {static_cast<uint8_t>(t.wYear - 2000), static_cast<uint8_t>(t.wMonth),
-                            static_cast<uint8_t>(t.wDay), static_cast<uint8_t>(t.wHour),
-                            static_cast<uint8_t>(t.wMinute), static_cast<uint8_t>(t.wSecond)};
+                            static_cast<uint8_t>(t.wDay),         static_cast<uint8_t>(t.wHour),
+                            static_cast<uint8_t>(t.wMinute),      static_cast<uint8_t>(t.wSecond)};
   for (int i = 0; i < 6; ++i) w.PutAt<uint8_t>(at + i, bytes[i]);
 }
 
@@ -36,7 +37,7 @@ void PutTime(ByteWriter& w, size_t at, const SYSTEMTIME& t) {
 std::pair<uint32_t, uint32_t> TeskRecord(const DeviceEvent& e) {
   if (e.kind == 3) return {10000, static_cast<uint32_t>(e.code - 3000)};
   if (e.kind == 1) return {10001, static_cast<uint32_t>(e.code - 2000)};
-  static const std::map<int, int> bits = {{1017, 0}, {1018, 1}, {1019, 3}, {1001, 8}, {1002, 9},
+  static const std::map<int, int> bits = {{1017, 0},  {1018, 1},  {1019, 3},  {1001, 8}, {1002, 9},
                                           {1003, 10}, {1004, 11}, {1005, 12}, {1006, 13}};
   return {10002, 1u << bits.at(e.code)};
 }
@@ -53,7 +54,8 @@ bool WriteFile(const std::string& path, const ByteWriter& bytes, std::string* er
   return sink.Open(path, error) && sink.Append(bytes.bytes(), error) && sink.Close(error);
 }
 
-bool WriteTesk(const std::string& dayFolder, const std::vector<DeviceEvent>& events, std::string* error) {
+bool WriteTesk(const std::string& dayFolder, const std::vector<DeviceEvent>& events,
+               std::string* error) {
   ByteWriter w;
   w.PutZeros(32);
   w.PutAt<uint32_t>(4, static_cast<uint32_t>(events.size()));
@@ -68,7 +70,8 @@ bool WriteTesk(const std::string& dayFolder, const std::vector<DeviceEvent>& eve
   return WriteFile(dayFolder + "tesk.log", w, error);
 }
 
-bool WritePellam(const std::string& dayFolder, const std::vector<DeviceEvent>& events, std::string* error) {
+bool WritePellam(const std::string& dayFolder, const std::vector<DeviceEvent>& events,
+                 std::string* error) {
   ByteWriter alarms, operations;
   alarms.PutZeros(768);
   operations.PutZeros(768);
@@ -78,7 +81,8 @@ bool WritePellam(const std::string& dayFolder, const std::vector<DeviceEvent>& e
       alarms.PutZeros(100);
       PutTime(alarms, at + 8, e.time);
       // Inputs 1-8 have codes of their own; the speed alarm carries its limits.
-      alarms.PutAt<uint32_t>(at + 4, e.code == 1019 ? 0x1000C : 0x10000 + static_cast<uint32_t>(e.code - 1000));
+      alarms.PutAt<uint32_t>(
+          at + 4, e.code == 1019 ? 0x1000C : 0x10000 + static_cast<uint32_t>(e.code - 1000));
       if (e.code == 1019) {
         alarms.PutAt<uint32_t>(at + 68, 80);
         alarms.PutAt<uint32_t>(at + 72, 60);
@@ -118,10 +122,12 @@ std::vector<DeviceEvent> DeviceEventsOfDay(const std::string& family, const Medi
   return events;
 }
 
-bool WriteDeviceEventLogs(const std::string& family, const MediumResult& result, std::string* error) {
+bool WriteDeviceEventLogs(const std::string& family, const MediumResult& result,
+                          std::string* error) {
   for (const std::string& day : result.dayFolders) {
     const std::vector<DeviceEvent> events = DeviceEventsOfDay(family, result, day);
-    if (!(family == "tesk" ? WriteTesk(day, events, error) : WritePellam(day, events, error))) return false;
+    if (!(family == "tesk" ? WriteTesk(day, events, error) : WritePellam(day, events, error)))
+      return false;
   }
   return true;
 }

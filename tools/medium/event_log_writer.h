@@ -25,4 +25,5 @@ std::vector<DeviceEvent> DeviceEventsOfDay(const std::string& family, const Medi
 
 // Writes the logs of family ("tesk" or "pellam") into every day folder of
 // the medium.
-bool WriteDeviceEventLogs(const std::string& family, const MediumResult& result, std::string* error);
+bool WriteDeviceEventLogs(const std::string& family, const MediumResult& result,
+                          std::string* error);

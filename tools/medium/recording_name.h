@@ -12,7 +12,8 @@ inline std::string RecordingName(char letter, const RecordingInfo& info, const c
   const int fps = info.fps < 36 ? info.fps : 35;
   const char rate = static_cast<char>(fps < 10 ? '0' + fps : 'A' + fps - 10);
   char name[64];
-  std::snprintf(name, sizeof(name), "%c%04u%02u%02u-%02u%02u%02u00%c%c%c0.%s", letter, s.wYear, s.wMonth, s.wDay,
-                s.wHour, s.wMinute, s.wSecond, info.alarm ? 'A' : 'N', '1' + info.channel, rate, extension);
+  std::snprintf(name, sizeof(name), "%c%04u%02u%02u-%02u%02u%02u00%c%c%c0.%s", letter, s.wYear,
+                s.wMonth, s.wDay, s.wHour, s.wMinute, s.wSecond, info.alarm ? 'A' : 'N',
+                '1' + info.channel, rate, extension);
   return name;
 }

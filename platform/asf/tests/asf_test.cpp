@@ -50,7 +50,9 @@ std::vector<Written> WriteSample(const fs::path& path, const std::vector<uint8_t
     frames.push_back({audio, t, false, Pattern(176, 2000 + n)});
   }
   for (const Written& f : frames) {
-    EXPECT_EQ(ASF_WriteFrame(w, f.stream, f.timeMs, f.data.data(), static_cast<uint32_t>(f.data.size()), f.key), 0);
+    EXPECT_EQ(ASF_WriteFrame(w, f.stream, f.timeMs, f.data.data(),
+                             static_cast<uint32_t>(f.data.size()), f.key),
+              0);
   }
   EXPECT_EQ(ASF_EndWriting(w), 0);
   EXPECT_EQ(ASF_Fd(w), 0);
@@ -128,8 +130,11 @@ TEST(Asf, SeeksLandOnTheKeyFrameAtOrBeforeTheTime) {
     ASSERT_EQ(ASF_CreateReader(&r, file.c_str()), 0);
     const struct {
       uint64_t target, landing;
-    } cases[] = {{10000 + 2500, 12000}, {10000 + 2000, 12000}, {10000 + 1999, 11000},
-                 {10000 + 99999, 15000}, {5000, 10000}};
+    } cases[] = {{10000 + 2500, 12000},
+                 {10000 + 2000, 12000},
+                 {10000 + 1999, 11000},
+                 {10000 + 99999, 15000},
+                 {5000, 10000}};
     for (const auto& c : cases) {
       ASSERT_EQ(ASF_SeekFrame(r, 0, c.target, 0), 0) << c.target;
       int key = 0;
@@ -171,7 +176,8 @@ TEST(Asf, DamagedFilesNeverReadOutsideABuffer) {
     } else {
       for (int i = 0; i < 40; ++i) bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
     }
-    std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(damaged, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     ASF_HANDLE r = nullptr;
     if (ASF_CreateReader(&r, damaged.c_str()) != 0) continue;
     AsfFileInfo info{};

@@ -48,9 +48,10 @@ void WriteSample(const fs::path& path, bool index) {
   ASSERT_EQ(AW_WriteFrame(w, audio.data(), 104, kAviWriteAudio, 0, 0, 0), 0);
   for (int n = 0; n < 30; ++n) {
     const bool key = n % 10 == 0;
-    std::vector<uint8_t> v = VideoFrame(n == 25 ? kAviReadBufferSize + 1 : 201 + n, key, static_cast<uint8_t>(n));
-    ASSERT_EQ(AW_WriteFrame(w, v.data(), static_cast<uint32_t>(v.size()), n == 0 ? kAviWriteOtherVideo : kAviWriteVideo,
-                            key, 0, 0),
+    std::vector<uint8_t> v =
+        VideoFrame(n == 25 ? kAviReadBufferSize + 1 : 201 + n, key, static_cast<uint8_t>(n));
+    ASSERT_EQ(AW_WriteFrame(w, v.data(), static_cast<uint32_t>(v.size()),
+                            n == 0 ? kAviWriteOtherVideo : kAviWriteVideo, key, 0, 0),
               0);
     if (key) {
       ASSERT_EQ(AW_WriteFrame(w, info.data(), 51, kAviWriteInfo, 0, 0, 0), 0);
@@ -65,7 +66,8 @@ std::vector<Read> ReadAll(AVI_HANDLE r, bool keys = false) {
   std::vector<uint8_t> buffer(kAviReadBufferSize);
   int kind = -1, key = -1;
   uint64_t t = 0, further = 0;
-  for (int n; (n = (keys ? AR_ForwardIFrame : AR_ReadFrame)(r, buffer.data(), &kind, &key, &t, &further)) > 0;) {
+  for (int n; (n = (keys ? AR_ForwardIFrame : AR_ReadFrame)(r, buffer.data(), &kind, &key, &t,
+                                                            &further)) > 0;) {
     out.push_back({kind, key, t, std::vector<uint8_t>(buffer.begin(), buffer.begin() + n)});
   }
   return out;
@@ -126,9 +128,11 @@ TEST(Avi, DamagedFilesNeverReadOutsideABuffer) {
       bytes.resize(random() % bytes.size());
     } else {
       for (int i = 0; i < 40; ++i) bytes[random() % 2048] = static_cast<uint8_t>(random());
-      for (int i = 0; i < 40; ++i) bytes[bytes.size() - 1 - random() % 1000] = static_cast<uint8_t>(random());
+      for (int i = 0; i < 40; ++i)
+        bytes[bytes.size() - 1 - random() % 1000] = static_cast<uint8_t>(random());
     }
-    std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(damaged, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     AVI_HANDLE r = AR_OpenFile(damaged.c_str());
     if (!r) continue;
     AR_Get_Total_Time(r);

@@ -17,11 +17,13 @@ ReadFrameCopy ReadOne(FENU_HANDLE handle) {
 
 std::vector<ReadFrameCopy> ReadAllFrames(FENU_HANDLE handle) {
   std::vector<ReadFrameCopy> frames;
-  for (ReadFrameCopy f = ReadOne(handle); f.type != 99; f = ReadOne(handle)) frames.push_back(std::move(f));
+  for (ReadFrameCopy f = ReadOne(handle); f.type != 99; f = ReadOne(handle))
+    frames.push_back(std::move(f));
   return frames;
 }
 
-void WriteTinyAsf(const fs::path& path, const std::vector<uint8_t>& userBlock, const std::vector<TinyFrame>& frames) {
+void WriteTinyAsf(const fs::path& path, const std::vector<uint8_t>& userBlock,
+                  const std::vector<TinyFrame>& frames) {
   ASF_HANDLE w = nullptr;
   if (ASF_CreateWriter(&w, path.c_str()) != 0) std::abort();
   int video, audio, info;
@@ -30,10 +32,12 @@ void WriteTinyAsf(const fs::path& path, const std::vector<uint8_t>& userBlock, c
   ASF_SetVideoStreamParams(w, &video, &vp);
   ASF_SetAudioStreamParams(w, &audio, &ap);
   ASF_SetBinaryStreamParams(w, &info, 0, 0);
-  if (!userBlock.empty()) ASF_SetUserBlock(w, userBlock.data(), static_cast<uint32_t>(userBlock.size()));
+  if (!userBlock.empty())
+    ASF_SetUserBlock(w, userBlock.data(), static_cast<uint32_t>(userBlock.size()));
   ASF_BeginWriting(w);
   for (const TinyFrame& f : frames) {
-    ASF_WriteFrame(w, f.stream, f.timeMs, f.data.data(), static_cast<uint32_t>(f.data.size()), f.key);
+    ASF_WriteFrame(w, f.stream, f.timeMs, f.data.data(), static_cast<uint32_t>(f.data.size()),
+                   f.key);
   }
   ASF_EndWriting(w);
   ASF_Fd(w);
@@ -52,7 +56,8 @@ std::string RunCommand(const std::string& command) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string out;
   char buffer[4096];
-  for (size_t n; pipe && (n = fread(buffer, 1, sizeof(buffer), pipe.get())) > 0;) out.append(buffer, n);
+  for (size_t n; pipe && (n = fread(buffer, 1, sizeof(buffer), pipe.get())) > 0;)
+    out.append(buffer, n);
   return out;
 }
 

@@ -45,14 +45,17 @@ class GeneratedMedia : public ::testing::Test {
 MediumResult GeneratedMedia::medium_;
 
 size_t CountType(const std::vector<ReadFrameCopy>& frames, uint32_t type) {
-  return std::count_if(frames.begin(), frames.end(), [&](const ReadFrameCopy& f) { return f.type == type; });
+  return std::count_if(frames.begin(), frames.end(),
+                       [&](const ReadFrameCopy& f) { return f.type == type; });
 }
 
 int FfprobeVideoPackets(const std::string& path, const char* format) {
-  return std::atoi(RunCommand(std::string("ffprobe -v error -f ") + format +
-                       " -select_streams v -count_packets -show_entries stream=nb_read_packets -of csv=p=0 '" +
-                       path + "'")
-                       .c_str());
+  return std::atoi(
+      RunCommand(
+          std::string("ffprobe -v error -f ") + format +
+          " -select_streams v -count_packets -show_entries stream=nb_read_packets -of csv=p=0 '" +
+          path + "'")
+          .c_str());
 }
 
 TEST_F(GeneratedMedia, Asf264OpensWithItsUserBlockAndReadsEveryFrame) {
@@ -76,13 +79,15 @@ TEST_F(GeneratedMedia, Asf264OpensWithItsUserBlockAndReadsEveryFrame) {
   EXPECT_STREQ(names.names[7], "Aux");
 
   const std::vector<ReadFrameCopy> frames = ReadAllFrames(h);
-  EXPECT_EQ(CountType(frames, kFrameKeyVideo) + CountType(frames, kFrameVideo), static_cast<size_t>(r.videoFrames));
+  EXPECT_EQ(CountType(frames, kFrameKeyVideo) + CountType(frames, kFrameVideo),
+            static_cast<size_t>(r.videoFrames));
   EXPECT_EQ(CountType(frames, kFrameKeyVideo), static_cast<size_t>(r.keyFrames));
   EXPECT_EQ(CountType(frames, kFrameAudio), static_cast<size_t>(r.audioRecords));
   EXPECT_EQ(CountType(frames, kFrameInfo), static_cast<size_t>(r.infoFrames));
   for (const ReadFrameCopy& f : frames) {
     if (f.type == kFrameKeyVideo) {
-      EXPECT_EQ(std::vector<uint8_t>(f.data.begin(), f.data.begin() + 5), (std::vector<uint8_t>{0, 0, 0, 1, 0x67}));
+      EXPECT_EQ(std::vector<uint8_t>(f.data.begin(), f.data.begin() + 5),
+                (std::vector<uint8_t>{0, 0, 0, 1, 0x67}));
     }
     if (f.type <= kFrameVideo) {
       EXPECT_EQ(FENU_CheckWaterMark(f.data.data(), static_cast<uint32_t>(f.data.size())), 0);
@@ -121,7 +126,8 @@ TEST_F(GeneratedMedia, Asf264SeeksToKeyFramesAtOrBeforeTheTime) {
   EXPECT_EQ(FENU_FEForwardIFrame(h, &frame, &info), 1);
 
   ASSERT_EQ(FENU_FESeekBegin(h), 0);
-  EXPECT_EQ(ReadAllFrames(h).size(), static_cast<size_t>(r.videoFrames + r.audioRecords + r.infoFrames));
+  EXPECT_EQ(ReadAllFrames(h).size(),
+            static_cast<size_t>(r.videoFrames + r.audioRecords + r.infoFrames));
   FENU_FECloseFile(h);
 }
 
@@ -221,8 +227,9 @@ void ExpectEvents(const std::vector<EventCopy>& got, const std::vector<DeviceEve
     EXPECT_EQ(got[i].kind, expected[i].kind) << i;
     EXPECT_EQ(got[i].code, expected[i].code) << i;
     EXPECT_EQ(+got[i].time.wYear, expected[i].time.wYear);
-    EXPECT_EQ(+got[i].time.wHour * 3600 + got[i].time.wMinute * 60 + got[i].time.wSecond,
-              expected[i].time.wHour * 3600 + expected[i].time.wMinute * 60 + expected[i].time.wSecond)
+    EXPECT_EQ(
+        +got[i].time.wHour * 3600 + got[i].time.wMinute * 60 + got[i].time.wSecond,
+        expected[i].time.wHour * 3600 + expected[i].time.wMinute * 60 + expected[i].time.wSecond)
         << i;
   }
 }
@@ -243,7 +250,8 @@ TEST_F(GeneratedMedia, DeviceEventsComeBackInOrderWithKindAndCode) {
   events.clear();
   FENU_SearchEvent(day.c_str(), &events, CollectEvent);
   std::vector<DeviceEvent> pellam = DeviceEventsOfDay("pellam", medium_, day);
-  std::stable_partition(pellam.begin(), pellam.end(), [](const DeviceEvent& e) { return e.kind == 2; });
+  std::stable_partition(pellam.begin(), pellam.end(),
+                        [](const DeviceEvent& e) { return e.kind == 2; });
   ExpectEvents(events, pellam);
 }
 
@@ -294,13 +302,18 @@ TEST_F(EncryptedMedia, OpensWithTheFittingPasswordAndDescramblesKeyFramesExactly
 
 TEST_F(EncryptedMedia, RefusesWithTwoWhenNoPasswordFits) {
   // An empty entry never fits, not even after a wrong one.
-  for (const auto& list : {Passwords({}), Passwords({""}), Passwords({"wrong", ""}), Passwords({"righ"})}) {
+  for (const auto& list :
+       {Passwords({}), Passwords({""}), Passwords({"wrong", ""}), Passwords({"righ"})}) {
     FENU_HANDLE h = nullptr;
-    EXPECT_EQ(FENU_FEOpenFile(encrypted_.c_str(), 0, list.data(), static_cast<int>(list.size()), 1, &h), 2);
+    EXPECT_EQ(
+        FENU_FEOpenFile(encrypted_.c_str(), 0, list.data(), static_cast<int>(list.size()), 1, &h),
+        2);
     EXPECT_EQ(h, nullptr);
     TerminalInfo t{};
     IONameBlock n{};
-    EXPECT_EQ(FENU_CheckFile(encrypted_.c_str(), list.data(), static_cast<int>(list.size()), 1, &t, &n), 2);
+    EXPECT_EQ(
+        FENU_CheckFile(encrypted_.c_str(), list.data(), static_cast<int>(list.size()), 1, &t, &n),
+        2);
   }
   // Without refuse it opens and key frames come as stored.
   FENU_HANDLE h = nullptr;
@@ -315,12 +328,16 @@ TEST_F(EncryptedMedia, RefusesWithTwoWhenNoPasswordFits) {
 
 TEST(Exports, TheLibraryExportsExactlyTheContract) {
   const std::string names = RunCommand(std::string("nm -D --defined-only '") + TARNVIEW_BIN_DIR +
-                                "/libfenu_asfavi.so' | awk '{print $3}' | sort");
+                                       "/libfenu_asfavi.so' | awk '{print $3}' | sort");
   const std::string expected =
-      "FENU_CheckFile\nFENU_CheckFileName\nFENU_CheckFolder\nFENU_CheckWaterMark\nFENU_FEBackwardIFrame\n"
-      "FENU_FECloseFile\nFENU_FEForwardIFrame\nFENU_FEGetFileInfo\nFENU_FEGetIOName\nFENU_FEGetTerminalInfo\n"
-      "FENU_FEGetWaveFormat\nFENU_FEOpenFile\nFENU_FEReadFrame\nFENU_FESeekBegin\nFENU_FESeekIFrame\n"
-      "FENU_FESeekIFrameAndGetPts\nFENU_Initialize\nFENU_SearchDay\nFENU_SearchEvent\nFENU_SearchFile\n"
+      "FENU_CheckFile\nFENU_CheckFileName\nFENU_CheckFolder\nFENU_CheckWaterMark\nFENU_"
+      "FEBackwardIFrame\n"
+      "FENU_FECloseFile\nFENU_FEForwardIFrame\nFENU_FEGetFileInfo\nFENU_FEGetIOName\nFENU_"
+      "FEGetTerminalInfo\n"
+      "FENU_FEGetWaveFormat\nFENU_FEOpenFile\nFENU_FEReadFrame\nFENU_FESeekBegin\nFENU_"
+      "FESeekIFrame\n"
+      "FENU_FESeekIFrameAndGetPts\nFENU_Initialize\nFENU_SearchDay\nFENU_SearchEvent\nFENU_"
+      "SearchFile\n"
       "FENU_SearchMatchFile\nFENU_UnInitialize\n";
   EXPECT_EQ(names, expected);
 }

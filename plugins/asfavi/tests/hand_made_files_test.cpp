@@ -20,19 +20,22 @@ std::vector<uint8_t> UserBlock(uint8_t flags, uint32_t n, const std::string& pas
   std::memcpy(b.data() + 1, start, 6);
   std::memcpy(b.data() + 68, "Driver Name Is Long Enough", 19);
   b[108] = flags;
-  for (int i = 0; i < 8; ++i) std::snprintf(reinterpret_cast<char*>(b.data()) + 116 + 20 * i, 20, "in%d", i + 1);
+  for (int i = 0; i < 8; ++i)
+    std::snprintf(reinterpret_cast<char*>(b.data()) + 116 + 20 * i, 20, "in%d", i + 1);
   uint8_t* check = b.data() + ((flags & 1) ? 296 : 116);
   std::memcpy(check, &n, 4);
   for (uint32_t i = 0; i < 32; ++i) {
     check[4 + i] = static_cast<uint8_t>(i + 1);
-    check[36 + i] = static_cast<uint8_t>(i + 1 + (password.empty() ? 0 : password[i % password.size()]));
+    check[36 + i] =
+        static_cast<uint8_t>(i + 1 + (password.empty() ? 0 : password[i % password.size()]));
   }
   return b;
 }
 
 const std::string kName = "A20130102-03040500N1P0.264";
 
-fs::path Tiny(const std::string& folder, const std::vector<uint8_t>& block, std::vector<TinyFrame> frames = {}) {
+fs::path Tiny(const std::string& folder, const std::vector<uint8_t>& block,
+              std::vector<TinyFrame> frames = {}) {
   if (frames.empty()) frames = {{1, 0, true, KeyFrameBytes(40)}, {1, 40, false, KeyFrameBytes(20)}};
   const fs::path path = TestFolder(folder) / kName;
   WriteTinyAsf(path, block, frames);
@@ -90,8 +93,10 @@ TEST(UserBlock, KeyFramesShorterThanTheCheckLengthDescrambleSafely) {
   std::vector<uint8_t> key = KeyFrameBytes(10), other = KeyFrameBytes(12);
   std::vector<uint8_t> scrambled = key;
   const std::string pw = "abc";
-  for (size_t i = 0; i < scrambled.size(); ++i) scrambled[i] = static_cast<uint8_t>(scrambled[i] + pw[i % 3]);
-  const fs::path path = Tiny("short", UserBlock(2, 32, pw), {{1, 0, true, scrambled}, {1, 40, false, other}});
+  for (size_t i = 0; i < scrambled.size(); ++i)
+    scrambled[i] = static_cast<uint8_t>(scrambled[i] + pw[i % 3]);
+  const fs::path path =
+      Tiny("short", UserBlock(2, 32, pw), {{1, 0, true, scrambled}, {1, 40, false, other}});
   const std::vector<PasswordEntry> list = List("abc");
   FENU_HANDLE h = nullptr;
   ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, list.data(), 1, 1, &h), 0);
@@ -101,10 +106,11 @@ TEST(UserBlock, KeyFramesShorterThanTheCheckLengthDescrambleSafely) {
 }
 
 TEST(Frames, TooLargeOrTooShortFramesNeverLeaveTheirBuffers) {
-  const fs::path path = Tiny("large", {}, {{1, 0, true, KeyFrameBytes(512001)},
-                                           {3, 0, false, {8, 0}},  // announces GPS it does not hold
-                                           {1, 40, false, {0, 0}},
-                                           {1, 80, false, KeyFrameBytes(512000)}});
+  const fs::path path = Tiny("large", {},
+                             {{1, 0, true, KeyFrameBytes(512001)},
+                              {3, 0, false, {8, 0}},  // announces GPS it does not hold
+                              {1, 40, false, {0, 0}},
+                              {1, 80, false, KeyFrameBytes(512000)}});
   FENU_HANDLE h = nullptr;
   ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 1, &h), 0);
   const std::vector<ReadFrameCopy> frames = ReadAllFrames(h);
@@ -119,9 +125,10 @@ TEST(Frames, TooLargeOrTooShortFramesNeverLeaveTheirBuffers) {
 TEST(Frames, TimeStampsAndDurationsFollowTheFrameTimeScale) {
   // Frames at 0, 40 ms and 71,999 s: time stamps 0, 40,000 and the last
   // frame's; the library's 72,009 s less 9 give 72,000,000 ms.
-  const fs::path path = Tiny("times", {}, {{1, 0, true, KeyFrameBytes(40)},
-                                           {1, 40, false, KeyFrameBytes(20)},
-                                           {1, 71999000, true, KeyFrameBytes(30)}});
+  const fs::path path = Tiny("times", {},
+                             {{1, 0, true, KeyFrameBytes(40)},
+                              {1, 40, false, KeyFrameBytes(20)},
+                              {1, 71999000, true, KeyFrameBytes(30)}});
   FENU_HANDLE h = nullptr;
   ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 1, &h), 0);
   FileInfo info{};
@@ -149,8 +156,10 @@ int Collect(const ChannelSetRecord* set, void* user) {
   return 0;
 }
 
-void Recording(const fs::path& folder, const std::string& name, uint32_t lastMs = 4000, size_t padding = 0) {
-  std::vector<TinyFrame> frames = {{1, 0, true, KeyFrameBytes(40)}, {1, lastMs, false, KeyFrameBytes(20)}};
+void Recording(const fs::path& folder, const std::string& name, uint32_t lastMs = 4000,
+               size_t padding = 0) {
+  std::vector<TinyFrame> frames = {{1, 0, true, KeyFrameBytes(40)},
+                                   {1, lastMs, false, KeyFrameBytes(20)}};
   if (padding) frames.push_back({2, 0, false, std::vector<uint8_t>(padding, 7)});
   WriteTinyAsf(folder / name, {}, frames);
 }
@@ -163,13 +172,14 @@ TEST(Naming, NamesAndSetsFollowThePrefixRule) {
   const fs::path day = TestFolder("sets");
   Recording(day, "A20130102-100000xxN1P0.264");
   Recording(day, "A20130102-100000xxN2P0.264");
-  Recording(day, "A20130102-100000yyN1P0.264");  // same channel again: in no set
-  Recording(day, "A20130102-100500xxA3A0.264");  // alone: channel 0
+  Recording(day, "A20130102-100000yyN1P0.264");     // same channel again: in no set
+  Recording(day, "A20130102-100500xxA3A0.264");     // alone: channel 0
   Recording(day, "A20130102-101000xxN19a.264", 0);  // 1 s after the 9-s adjustment
   std::vector<SetCopy> sets;
   FENU_SearchFile(day.c_str(), &sets, Collect);
   ASSERT_EQ(sets.size(), 3u);
-  EXPECT_EQ(sets[0].names, (std::vector<std::string>{"A20130102-100000xxN1P0.264", "A20130102-100000xxN2P0.264"}));
+  EXPECT_EQ(sets[0].names,
+            (std::vector<std::string>{"A20130102-100000xxN1P0.264", "A20130102-100000xxN2P0.264"}));
   EXPECT_EQ(sets[0].channels, (std::vector<int>{0, 1}));
   EXPECT_EQ(sets[1].names, (std::vector<std::string>{"A20130102-100500xxA3A0.264"}));
   EXPECT_EQ(sets[1].channels, (std::vector<int>{0}));
@@ -179,7 +189,7 @@ TEST(Naming, NamesAndSetsFollowThePrefixRule) {
   ASSERT_EQ(FENU_FEOpenFile((day / "A20130102-100500xxA3A0.264").c_str(), 0, nullptr, 0, 1, &h), 0);
   FENU_FEGetFileInfo(h, &info);
   EXPECT_EQ(+info.framesPerSecond, 10);  // 'A'
-  EXPECT_EQ(+info.start.wYear, 0);  // no user block: no start (sets take it from the name)
+  EXPECT_EQ(+info.start.wYear, 0);       // no user block: no start (sets take it from the name)
   FENU_FECloseFile(h);
 
   sets.clear();
@@ -193,8 +203,8 @@ TEST(Naming, NamesAndSetsFollowThePrefixRule) {
 // keeps only members larger than 512,000 bytes, each with its own channel.
 TEST(Naming, TheDurationFilterKeepsPathsAndChannelsTogether) {
   const fs::path day = TestFolder("durations");
-  Recording(day, "A20130102-110000xxN1P0.264", 71999000);  // 72,000,000 ms: kept
-  Recording(day, "A20130102-120000xxN1P0.264", 72000000);  // 72,001,000 ms: dropped
+  Recording(day, "A20130102-110000xxN1P0.264", 71999000);            // 72,000,000 ms: kept
+  Recording(day, "A20130102-120000xxN1P0.264", 72000000);            // 72,001,000 ms: dropped
   Recording(day, "A20130102-130000xxN1P0.264", 2147490000);          // negative, small: dropped
   Recording(day, "A20130102-130000xxN2P0.264", 2147490000, 600000);  // negative, large: kept
   std::vector<SetCopy> sets;
@@ -211,7 +221,8 @@ int CountEvent(const EventRecord* e, void* user) {
 }
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 TEST(EventLogs, RecordsAreReadOnlyAsFarAsTheFileGoes) {
@@ -245,18 +256,23 @@ TEST(EventLogs, RecordsAreReadOnlyAsFarAsTheFileGoes) {
 TEST(FfmpegAsf, OurReaderReturnsTheSamePayloads) {
   const fs::path folder = TestFolder("ffmpeg");
   const fs::path source = folder / "source.asf";
-  const std::string encode = "ffmpeg -v error -y -f lavfi -i testsrc=size=96x64:rate=25 -t 3 -c:v libx264 -bf 0 -g 25 "
-                             "-bsf:v filter_units=remove_types=6 -f asf '" + source.string() + "'";
+  const std::string encode =
+      "ffmpeg -v error -y -f lavfi -i testsrc=size=96x64:rate=25 -t 3 -c:v libx264 -bf 0 -g 25 "
+      "-bsf:v filter_units=remove_types=6 -f asf '" +
+      source.string() + "'";
   ASSERT_EQ(std::system(encode.c_str()), 0);
-  ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + source.string() + "' -map 0:v -c copy -f rawvideo '" +
-                         (folder / "video.raw").string() + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + source.string() +
+                         "' -map 0:v -c copy -f rawvideo '" + (folder / "video.raw").string() + "'")
+                            .c_str()),
+            0);
   std::ifstream in(source, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
   std::vector<uint8_t> object = {0x52, 0x3C, 0x7F, 0x8A, 0x6B, 0x0E, 0x1A, 0x4D,
                                  0x9C, 0x35, 0x5E, 0x21, 0xB7, 0xD0, 0x4F, 0x66};
   const std::vector<uint8_t> block = UserBlock(0, 0, "");
   const uint64_t objectSize = 24 + block.size();
-  object.insert(object.end(), reinterpret_cast<const uint8_t*>(&objectSize), reinterpret_cast<const uint8_t*>(&objectSize) + 8);
+  object.insert(object.end(), reinterpret_cast<const uint8_t*>(&objectSize),
+                reinterpret_cast<const uint8_t*>(&objectSize) + 8);
   object.insert(object.end(), block.begin(), block.end());
   uint64_t headerSize;
   uint32_t objects;
@@ -287,8 +303,11 @@ TEST(FfmpegAsf, OurReaderReturnsTheSamePayloads) {
   const std::vector<uint8_t> expected((std::istreambuf_iterator<char>(raw)), {});
   EXPECT_EQ(packets, 75);
   EXPECT_TRUE(video == expected);
-  EXPECT_EQ(std::atoi(RunCommand("ffprobe -v error -select_streams v -count_packets -show_entries stream=nb_read_packets "
-                          "-of csv=p=0 '" + recording.string() + "'").c_str()),
+  EXPECT_EQ(std::atoi(RunCommand("ffprobe -v error -select_streams v -count_packets -show_entries "
+                                 "stream=nb_read_packets "
+                                 "-of csv=p=0 '" +
+                                 recording.string() + "'")
+                          .c_str()),
             packets);
 }
 

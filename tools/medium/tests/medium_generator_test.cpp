@@ -56,6 +56,7 @@ TEST(MediumGenerator, RefusesBadOptions) {
       {[](MediumOptions& o) { o.fps = 61; }, "frames per second"},
       {[](MediumOptions& o) { o.formats = {"mp3"}; }, "unknown format: mp3"},
       {[](MediumOptions& o) { o.root.clear(); }, "output folder"},
+      {[](MediumOptions& o) { o.eventLogs = "syslog"; }, "event logs"},
   };
   for (const auto& c : cases) {
     MediumOptions o = TinyOptions("/nonexistent/never");
@@ -66,7 +67,7 @@ TEST(MediumGenerator, RefusesBadOptions) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_FALSE(fs::exists("/nonexistent/never"));
   }
-  EXPECT_EQ(MediumFormats(), (std::vector<std::string>{"grec", "h264"}));
+  EXPECT_EQ(MediumFormats(), (std::vector<std::string>{"grec", "h264", "264", "avi"}));
 }
 
 TEST(MediumGenerator, CommandWritesAMedium) {
