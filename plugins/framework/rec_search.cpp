@@ -1,5 +1,6 @@
 #include "plugins/framework/rec_search.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/utility.h"
@@ -33,9 +34,9 @@ bool CRecSearch::ParseDayFolderName(const std::string& name, int* year, int* mon
   SplitString(name, '-', pieces);
   if (pieces.size() < 3 || pieces[0].size() != 4 || pieces[1].size() != 2) return false;
   if (!IsDigitRun(pieces[0], 4) || !IsDigitRun(pieces[1], 2) || !IsDigitRun(pieces[2], 2)) return false;
-  const int y = std::stoi(pieces[0]);
-  const int m = std::stoi(pieces[1]);
-  const int d = std::stoi(pieces[2].substr(0, 2));
+  const int y = std::atoi(pieces[0].c_str());
+  const int m = std::atoi(pieces[1].c_str());
+  const int d = std::atoi(pieces[2].substr(0, 2).c_str());
   if (y < 1970 || y > 2050 || m < 1 || m > 12 || d < 1 || d > 31) return false;
   *year = y;
   *month = m;

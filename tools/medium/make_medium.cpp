@@ -10,11 +10,10 @@
 namespace {
 
 void Usage() {
-  std::fprintf(
-      stderr,
-      "usage: tarnview-make-medium --out FOLDER [--channels N] [--seconds N | --minutes N]\n"
-      "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264,krel]\n"
-      "       [--start YYYY-MM-DDTHH:MM:SS]\n");
+  std::fprintf(stderr,
+               "usage: tarnview-make-medium --out FOLDER [--channels N] [--seconds N | --minutes N]\n"
+               "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264,264,avi,krel]\n"
+               "       [--start YYYY-MM-DDTHH:MM:SS] [--password TEXT] [--event-logs tesk|pellam]\n");
 }
 
 bool ParseInt(const char* text, int* out) {
@@ -65,6 +64,10 @@ bool ParseArguments(int argc, char** argv, MediumOptions& o) {
     } else if (arg == "--formats") {
       o.formats.clear();
       SplitString(value, ',', o.formats);
+    } else if (arg == "--password") {
+      o.password = value;
+    } else if (arg == "--event-logs") {
+      o.eventLogs = value;
     } else if (arg == "--start") {
       ok = ParseStart(value, &o.start);
     } else {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tools/medium/channel_source.h"
+#include "tools/medium/event_log_writer.h"
 #include "tools/medium/period_writer.h"
 #include "tools/medium/writer_registry.h"
 
@@ -118,6 +119,9 @@ std::string ValidateOptions(const MediumOptions& o) {
              " channels";
     }
   }
+  if (!o.eventLogs.empty() && o.eventLogs != "tesk" && o.eventLogs != "pellam") {
+    return "event logs are \"tesk\" or \"pellam\"";
+  }
   const SYSTEMTIME& s = o.start;
   if (s.wYear < 2000 || s.wYear > 2099 || s.wMonth < 1 || s.wMonth > 12 || s.wDay < 1 ||
       s.wDay > 31 || s.wHour > 23 || s.wMinute > 59 || s.wSecond > 59) {
@@ -142,6 +146,7 @@ bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::str
     info.width = options.width;
     info.height = options.height;
     info.firstTimeStamp = static_cast<uint64_t>(periodStart) * 1000000;
+    info.password = options.password;
     const std::string dayFolder = root + DayFolderName(info.start) + "/";
     std::error_code ec;
     fs::create_directories(dayFolder, ec);
@@ -167,5 +172,5 @@ bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::str
     }
     periodStart += options.seconds + kSecondsBetweenPeriods;
   }
-  return true;
+  return options.eventLogs.empty() || WriteDeviceEventLogs(options.eventLogs, result, error);
 }

@@ -18,6 +18,8 @@ struct MediumOptions {
   // after the end of the previous one.
   SYSTEMTIME start{2013, 5, 1, 6, 10, 0, 0, 0};
   std::vector<std::string> formats{"grec", "h264"};
+  std::string password;   // ".264" recordings are encrypted with it when set
+  std::string eventLogs;  // device event logs beside the recordings: "", "tesk" or "pellam"
 };
 
 // Empty when the options can be used, else what is wrong with them.

@@ -23,6 +23,7 @@ struct RecordingInfo {
   int height = 0;
   uint64_t firstTimeStamp = 0;  // microseconds since 1970, UTC
   VoiceCodec voice = VoiceCodec::kAdpcm;
+  std::string password;  // formats that encrypt: the recording's password, empty for none
 };
 
 struct MediumFrame {

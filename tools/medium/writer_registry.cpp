@@ -1,5 +1,7 @@
 #include "tools/medium/writer_registry.h"
 
+#include "tools/medium/asf_recording_writer.h"
+#include "tools/medium/avi_recording_writer.h"
 #include "tools/medium/grec_writer.h"
 #include "tools/medium/h264_recording_writer.h"
 #include "tools/medium/krel_recording_writer.h"
@@ -15,6 +17,8 @@ struct WriterEntry {
 constexpr WriterEntry kWriters[] = {
     {"grec", [] { return std::unique_ptr<CMediumWriter>(new CGrecWriter); }},
     {"h264", [] { return std::unique_ptr<CMediumWriter>(new CH264RecordingWriter); }},
+    {"264", [] { return std::unique_ptr<CMediumWriter>(new CAsfRecordingWriter); }},
+    {"avi", [] { return std::unique_ptr<CMediumWriter>(new CAviRecordingWriter); }},
 };
 
 struct MultiChannelWriterEntry {

@@ -1,5 +1,5 @@
-// The format writers the generator knows, by format name ("grec", "h264",
-// "krel").
+// The format writers the generator knows, by format name ("grec", "h264", "264",
+// "avi", "krel").
 #pragma once
 
 #include <memory>

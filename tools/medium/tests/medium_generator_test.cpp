@@ -82,6 +82,7 @@ TEST(MediumGenerator, RefusesBadOptions) {
       {[](MediumOptions& o) { o.formats = {"mp3"}; }, "unknown format: mp3"},
       {[](MediumOptions& o) { o.root.clear(); }, "output folder"},
       {[](MediumOptions& o) { o.channels = 9, o.formats = {"krel"}; }, "at most 8 channels"},
+      {[](MediumOptions& o) { o.eventLogs = "syslog"; }, "event logs"},
   };
   for (const auto& c : cases) {
     MediumOptions o = TinyOptions("/nonexistent/never");
@@ -92,7 +93,7 @@ TEST(MediumGenerator, RefusesBadOptions) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_FALSE(fs::exists("/nonexistent/never"));
   }
-  EXPECT_EQ(MediumFormats(), (std::vector<std::string>{"grec", "h264", "krel"}));
+  EXPECT_EQ(MediumFormats(), (std::vector<std::string>{"grec", "h264", "264", "avi", "krel"}));
 }
 
 TEST(MediumGenerator, CommandWritesAMedium) {
