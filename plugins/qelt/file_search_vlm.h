@@ -4,17 +4,15 @@
 // ('0' and '1' are normal recordings) and the channel at 35 ('1' is channel 0).
 #pragma once
 
-#include "plugins/framework/rec_search.h"
+#include "plugins/framework/pattern_rec_search.h"
+#include "plugins/qelt/file_h264.h"
 
-class CFileSearchVLM : public CRecSearch {
+class CFileSearchVLM : public CPatternRecSearch<CFileH264> {
  public:
-  std::unique_ptr<CRecFile> OpenFile(const char* path, int channel, const PasswordEntry* passwords,
-                                     int count, int refuse, int* error) override;
+  CFileSearchVLM();
   const char* CheckFileName(const char* path) override;
   int GetChannels(const char* path, std::vector<int>& channels) override;
   bool IsAlarmFile(const char* path) override;
   int GetStartTime(const char* path, SYSTEMTIME* start) override;
   int GetFrameRate(const char* path, int* framesPerSecond) override;
-  int SearchFile(const char* dayFolder, void* user, SearchSetCallback callback) override;
-  int SearchMatchFile(const char* path, void* user, SearchSetCallback callback) override;
 };

@@ -2,42 +2,22 @@
 
 #include <cstring>
 
-#include "plugins/ulko/file_ulko.h"
-
 namespace {
 
-constexpr const char* kPattern = "*-*-*-*-*.h264";
 constexpr size_t kNameLength = 32;
 
-uint16_t TwoDigits(const char* name, size_t position) {
-  uint16_t value = 0;
-  for (size_t i = position; i < position + 2 && name[i] >= '0' && name[i] <= '9'; ++i) {
-    value = static_cast<uint16_t>(value * 10 + (name[i] - '0'));
-  }
-  return value;
-}
-
 }  // namespace
+
+CFileSearchUlko::CFileSearchUlko() : CPatternRecSearch("*-*-*-*-*.h264") {}
 
 CRecSearch& GetRecSearch() {
   static CFileSearchUlko policy;  // lives as long as the library: unloading frees it
   return policy;
 }
 
-std::unique_ptr<CRecFile> CFileSearchUlko::OpenFile(const char* path, int channel,
-                                                    const PasswordEntry* passwords, int count,
-                                                    int refuse, int* error) {
-  auto file = std::make_unique<CFileUlko>();
-  *error = file->Open(path, channel, passwords, count, refuse);
-  if (*error != kFenuOk) return nullptr;
-  return file;
-}
-
 const char* CFileSearchUlko::CheckFileName(const char* path) {
   if (!path) return nullptr;
-  const char* slash = std::strrchr(path, '/');
-  if (!slash) slash = std::strrchr(path, '\\');
-  const char* name = slash ? slash + 1 : path;
+  const char* name = FileNameOf(path);
   if (std::strlen(name) != kNameLength) return nullptr;
   for (size_t dash : {3, 6, 13, 20}) {
     if (name[dash] != '-') return nullptr;
@@ -76,12 +56,4 @@ int CFileSearchUlko::GetFrameRate(const char* path, int* framesPerSecond) {
   // A rate no recorder uses would stall or flood the player.
   *framesPerSecond = rate < 1 ? 25 : rate > 30 ? 30 : rate;
   return 1;
-}
-
-int CFileSearchUlko::SearchFile(const char* dayFolder, void* user, SearchSetCallback callback) {
-  return SearchFileByPattern(dayFolder, kPattern, user, callback);
-}
-
-int CFileSearchUlko::SearchMatchFile(const char* path, void* user, SearchSetCallback callback) {
-  return SearchMatchFileByPattern(path, kPattern, user, callback);
 }

@@ -4,17 +4,15 @@
 // at 25 ('0' is a normal recording). Names carry no date.
 #pragma once
 
-#include "plugins/framework/rec_search.h"
+#include "plugins/framework/pattern_rec_search.h"
+#include "plugins/ulko/file_ulko.h"
 
-class CFileSearchUlko : public CRecSearch {
+class CFileSearchUlko : public CPatternRecSearch<CFileUlko> {
  public:
-  std::unique_ptr<CRecFile> OpenFile(const char* path, int channel, const PasswordEntry* passwords,
-                                     int count, int refuse, int* error) override;
+  CFileSearchUlko();
   const char* CheckFileName(const char* path) override;
   int GetChannels(const char* path, std::vector<int>& channels) override;
   bool IsAlarmFile(const char* path) override;
   int GetStartTime(const char* path, SYSTEMTIME* start) override;
   int GetFrameRate(const char* path, int* framesPerSecond) override;
-  int SearchFile(const char* dayFolder, void* user, SearchSetCallback callback) override;
-  int SearchMatchFile(const char* path, void* user, SearchSetCallback callback) override;
 };
