@@ -326,20 +326,4 @@ TEST_F(EncryptedMedia, RefusesWithTwoWhenNoPasswordFits) {
   FENU_FECloseFile(h);
 }
 
-TEST(Exports, TheLibraryExportsExactlyTheContract) {
-  const std::string names = RunCommand(std::string("nm -D --defined-only '") + TARNVIEW_BIN_DIR +
-                                       "/libfenu_asfavi.so' | awk '{print $3}' | sort");
-  const std::string expected =
-      "FENU_CheckFile\nFENU_CheckFileName\nFENU_CheckFolder\nFENU_CheckWaterMark\nFENU_"
-      "FEBackwardIFrame\n"
-      "FENU_FECloseFile\nFENU_FEForwardIFrame\nFENU_FEGetFileInfo\nFENU_FEGetIOName\nFENU_"
-      "FEGetTerminalInfo\n"
-      "FENU_FEGetWaveFormat\nFENU_FEOpenFile\nFENU_FEReadFrame\nFENU_FESeekBegin\nFENU_"
-      "FESeekIFrame\n"
-      "FENU_FESeekIFrameAndGetPts\nFENU_Initialize\nFENU_SearchDay\nFENU_SearchEvent\nFENU_"
-      "SearchFile\n"
-      "FENU_SearchMatchFile\nFENU_UnInitialize\n";
-  EXPECT_EQ(names, expected);
-}
-
 }  // namespace

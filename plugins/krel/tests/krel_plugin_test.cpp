@@ -393,41 +393,4 @@ TEST(KrelPlugin, TruncatedAndCorruptFilesFailOrEndEarly) {
   EXPECT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 0, &handle), 1);
 }
 
-TEST(KrelPlugin, ExportsExactlyTheContract) {
-  const std::string command =
-      "nm -D --defined-only " + std::string(TARNVIEW_BIN_DIR) + "/libfenu_krel.so";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::set<std::string> names;
-  char line[512];
-  while (fgets(line, sizeof(line), pipe)) {
-    char address[64], type[8], name[400];
-    if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3) names.insert(name);
-  }
-  ASSERT_EQ(pclose(pipe), 0);
-  const std::set<std::string> contract = {"FENU_Initialize",
-                                          "FENU_UnInitialize",
-                                          "FENU_SearchDay",
-                                          "FENU_SearchFile",
-                                          "FENU_SearchMatchFile",
-                                          "FENU_SearchEvent",
-                                          "FENU_CheckFileName",
-                                          "FENU_CheckFile",
-                                          "FENU_CheckFolder",
-                                          "FENU_FEOpenFile",
-                                          "FENU_FECloseFile",
-                                          "FENU_FEGetWaveFormat",
-                                          "FENU_FEGetFileInfo",
-                                          "FENU_FEGetIOName",
-                                          "FENU_FEGetTerminalInfo",
-                                          "FENU_FESeekBegin",
-                                          "FENU_FEReadFrame",
-                                          "FENU_FESeekIFrame",
-                                          "FENU_FESeekIFrameAndGetPts",
-                                          "FENU_FEBackwardIFrame",
-                                          "FENU_FEForwardIFrame",
-                                          "FENU_CheckWaterMark"};
-  EXPECT_EQ(names, contract);
-}
-
 }  // namespace

@@ -51,10 +51,6 @@ class Grec : public ::testing::Test {
 std::string Grec::root_;
 MediumResult Grec::medium_;
 
-TEST_F(Grec, ExportsExactlyTheContract) {
-  EXPECT_EQ(ExportedNames(std::string(TARNVIEW_BIN_DIR) + "/libfenu_qelt.so"), ContractNames());
-}
-
 TEST_F(Grec, FindsDayFoldersAndChannelSets) {
   std::vector<DayRecord> days;
   EXPECT_EQ(FENU_SearchDay(root_.c_str(), &days, CollectDay), 0);

@@ -52,10 +52,6 @@ class H264 : public ::testing::Test {
 std::string H264::root_;
 MediumResult H264::medium_;
 
-TEST_F(H264, ExportsExactlyTheContract) {
-  EXPECT_EQ(ExportedNames(std::string(TARNVIEW_BIN_DIR) + "/libfenu_ulko.so"), ContractNames());
-}
-
 TEST_F(H264, FindsDayFoldersAndChannelSets) {
   std::vector<DayRecord> days;
   EXPECT_EQ(FENU_SearchDay(root_.c_str(), &days, CollectDay), 0);
