@@ -70,20 +70,7 @@ bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
   while (source.Next(frame, error)) {
     for (OpenRecording& out : outputs) {
       if (!out.writer->Write(frame, error)) return false;
-      GeneratedRecording& r = out.record;
-      switch (frame.kind) {
-        case MediumFrame::Kind::kVideo:
-          ++r.videoFrames;
-          r.keyFrames += frame.key ? 1 : 0;
-          r.lastVideoTimeStamp = frame.timeStamp;
-          break;
-        case MediumFrame::Kind::kAudio:
-          ++r.audioRecords;
-          break;
-        case MediumFrame::Kind::kInfo:
-          ++r.infoFrames;
-          break;
-      }
+      out.record.Count(frame);
     }
   }
   if (!error->empty()) return false;
@@ -128,6 +115,22 @@ std::string ValidateOptions(const MediumOptions& o) {
     return "the start must lie in 2000-2099";
   }
   return {};
+}
+
+void GeneratedRecording::Count(const MediumFrame& frame) {
+  switch (frame.kind) {
+    case MediumFrame::Kind::kVideo:
+      ++videoFrames;
+      keyFrames += frame.key ? 1 : 0;
+      lastVideoTimeStamp = frame.timeStamp;
+      break;
+    case MediumFrame::Kind::kAudio:
+      ++audioRecords;
+      break;
+    case MediumFrame::Kind::kInfo:
+      ++infoFrames;
+      break;
+  }
 }
 
 bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::string* error) {

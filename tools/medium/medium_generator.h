@@ -17,6 +17,9 @@ struct GeneratedRecording {
   int audioRecords = 0;
   int infoFrames = 0;
   uint64_t lastVideoTimeStamp = 0;
+
+  // Adds one written frame to the counts.
+  void Count(const MediumFrame& frame);
 };
 
 struct MediumResult {

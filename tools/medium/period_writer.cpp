@@ -29,22 +29,6 @@ Lane* Earliest(std::vector<std::unique_ptr<Lane>>& lanes) {
   return earliest;
 }
 
-void Count(GeneratedRecording& r, const MediumFrame& frame) {
-  switch (frame.kind) {
-    case MediumFrame::Kind::kVideo:
-      ++r.videoFrames;
-      r.keyFrames += frame.key ? 1 : 0;
-      r.lastVideoTimeStamp = frame.timeStamp;
-      break;
-    case MediumFrame::Kind::kAudio:
-      ++r.audioRecords;
-      break;
-    case MediumFrame::Kind::kInfo:
-      ++r.infoFrames;
-      break;
-  }
-}
-
 }  // namespace
 
 bool WritePeriodFile(const std::string& format, const RecordingInfo& period, int channels,
@@ -68,7 +52,7 @@ bool WritePeriodFile(const std::string& format, const RecordingInfo& period, int
     const int channel = lane->record.info.channel;
     if (lane->next.kind != MediumFrame::Kind::kInfo || channel == 0) {
       if (!writer->Write(channel, lane->next, error)) return false;
-      Count(lane->record, lane->next);
+      lane->record.Count(lane->next);
     }
     if (!Advance(*lane, error)) return false;
   }
