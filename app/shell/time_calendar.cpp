@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/shell/shell_utility.h"
+#include "platform/core/clock.h"
 
 std::string FormatHms(int seconds) {
   char text[48];
@@ -61,20 +62,7 @@ int64_t SystemTimeToTime(const SYSTEMTIME& t) {
   return static_cast<int64_t>(mktime(&fields));
 }
 
-SYSTEMTIME TimeToSystemTime(int64_t seconds) {
-  const time_t value = static_cast<time_t>(seconds);
-  std::tm fields{};
-  SYSTEMTIME out{};
-  if (!localtime_r(&value, &fields)) return out;
-  out.wYear = static_cast<uint16_t>(fields.tm_year + 1900);
-  out.wMonth = static_cast<uint16_t>(fields.tm_mon + 1);
-  out.wDayOfWeek = static_cast<uint16_t>(fields.tm_wday);
-  out.wDay = static_cast<uint16_t>(fields.tm_mday);
-  out.wHour = static_cast<uint16_t>(fields.tm_hour);
-  out.wMinute = static_cast<uint16_t>(fields.tm_min);
-  out.wSecond = static_cast<uint16_t>(fields.tm_sec);
-  return out;
-}
+SYSTEMTIME TimeToSystemTime(int64_t seconds) { return platform::LocalSystemTime(seconds); }
 
 SYSTEMTIME SystemTimeAddSeconds(const SYSTEMTIME& time, int seconds) {
   return TimeToSystemTime(SystemTimeToTime(time) + static_cast<int64_t>(seconds));

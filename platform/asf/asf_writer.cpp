@@ -4,6 +4,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/core/byte_writer.h"
+
 namespace {
 
 constexpr size_t kPacketHeaderSize = 13;   // error correction, flags, padding, send time, duration
@@ -12,27 +14,7 @@ constexpr size_t kPayloadLengthSize = 2;
 constexpr uint32_t kMaxIndexEntries = 65536;
 constexpr uint32_t kMaxPayloadsPerPacket = 63;
 
-class Bytes {
- public:
-  template <typename T>
-  void Put(T value) {
-    const size_t at = bytes_.size();
-    bytes_.resize(at + sizeof(T));
-    std::memcpy(bytes_.data() + at, &value, sizeof(T));
-  }
-  void PutBytes(std::span<const uint8_t> data) {
-    bytes_.insert(bytes_.end(), data.begin(), data.end());
-  }
-  template <typename T>
-  void PatchAt(size_t offset, T value) {
-    std::memcpy(bytes_.data() + offset, &value, sizeof(T));
-  }
-  size_t size() const { return bytes_.size(); }
-  std::vector<uint8_t>& bytes() { return bytes_; }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
+using Bytes = ByteWriter;
 
 // Starts an object: its GUID and a size patched by EndObject.
 size_t BeginObject(Bytes& b, const asf::Guid& guid) {
@@ -42,7 +24,7 @@ size_t BeginObject(Bytes& b, const asf::Guid& guid) {
   return start;
 }
 
-void EndObject(Bytes& b, size_t start) { b.PatchAt<uint64_t>(start + 16, b.size() - start); }
+void EndObject(Bytes& b, size_t start) { b.PutAt<uint64_t>(start + 16, b.size() - start); }
 
 }  // namespace
 
@@ -157,7 +139,7 @@ std::vector<uint8_t> CAsfWriter::BuildHeader() const {
   b.PutBytes(fileId_);
   b.Put<uint64_t>(packetsWritten_);
   b.Put<uint16_t>(0x0101);
-  b.PatchAt<uint64_t>(data + 16, asf::kDataObjectFixed + packetsWritten_ * kPacketSize);
+  b.PutAt<uint64_t>(data + 16, asf::kDataObjectFixed + packetsWritten_ * kPacketSize);
   return std::move(b.bytes());
 }
 
@@ -234,7 +216,7 @@ bool CAsfWriter::FlushPacket() {
     b.PutBytes(p.data);
   }
   const size_t padding = kPacketSize - b.size();
-  b.PatchAt<uint16_t>(paddingAt, static_cast<uint16_t>(padding));
+  b.PutAt<uint16_t>(paddingAt, static_cast<uint16_t>(padding));
   b.bytes().resize(kPacketSize, 0);
   packet_.clear();
   ++packetsWritten_;

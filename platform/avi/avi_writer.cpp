@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/byte_writer.h"
+
 namespace {
 
 constexpr uint32_t kHasIndex = 0x10;  // main header flag
@@ -19,30 +21,17 @@ uint32_t ChunkId(int stream, const char* twocc) {
   return Code(text);
 }
 
-class Bytes {
+// RIFF chunks and lists over the little-endian byte writer.
+class Bytes : public ByteWriter {
  public:
-  template <typename T>
-  void Put(T value) {
-    const size_t at = bytes_.size();
-    bytes_.resize(at + sizeof(T));
-    std::memcpy(bytes_.data() + at, &value, sizeof(T));
-  }
   void Code(const char (&text)[5]) { Put<uint32_t>(::Code(text)); }
-  size_t size() const { return bytes_.size(); }
   // Opens a LIST or chunk; Close patches its size.
   size_t Open(const char (&id)[5]) {
     Code(id);
     Put<uint32_t>(0);
     return size();
   }
-  void Close(size_t start) {
-    const uint32_t size = static_cast<uint32_t>(this->size() - start);
-    std::memcpy(bytes_.data() + start - 4, &size, 4);
-  }
-  std::vector<uint8_t>& bytes() { return bytes_; }
-
- private:
-  std::vector<uint8_t> bytes_;
+  void Close(size_t start) { PutAt<uint32_t>(start - 4, static_cast<uint32_t>(size() - start)); }
 };
 
 void StreamHeader(Bytes& b, const char (&type)[5], uint32_t handler, uint32_t scale, uint32_t rate,

@@ -15,8 +15,15 @@ uint32_t GetTickCount() {
 void GetLocalTime(SYSTEMTIME& out) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
+  out = LocalSystemTime(now.tv_sec);
+  out.wMilliseconds = static_cast<uint16_t>(now.tv_nsec / 1000000);
+}
+
+SYSTEMTIME LocalSystemTime(int64_t seconds) {
+  const time_t value = static_cast<time_t>(seconds);
   tm local{};
-  localtime_r(&now.tv_sec, &local);
+  SYSTEMTIME out{};
+  if (!localtime_r(&value, &local)) return out;
   out.wYear = static_cast<uint16_t>(local.tm_year + 1900);
   out.wMonth = static_cast<uint16_t>(local.tm_mon + 1);
   out.wDayOfWeek = static_cast<uint16_t>(local.tm_wday);
@@ -24,7 +31,7 @@ void GetLocalTime(SYSTEMTIME& out) {
   out.wHour = static_cast<uint16_t>(local.tm_hour);
   out.wMinute = static_cast<uint16_t>(local.tm_min);
   out.wSecond = static_cast<uint16_t>(local.tm_sec);
-  out.wMilliseconds = static_cast<uint16_t>(now.tv_nsec / 1000000);
+  return out;
 }
 
 }  // namespace platform

@@ -13,4 +13,8 @@ uint32_t GetTickCount();
 // The local time now, milliseconds and day of week filled.
 void GetLocalTime(SYSTEMTIME& out);
 
+// Calendar fields of seconds since 1970 in local time, day of week filled and
+// milliseconds 0; all zero when the C library cannot convert it.
+SYSTEMTIME LocalSystemTime(int64_t seconds);
+
 }  // namespace platform

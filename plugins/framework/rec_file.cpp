@@ -8,6 +8,11 @@ CRecFile::CRecFile() {
   fileInfo_.framesPerSecond = 25;
 }
 
+void CRecFile::CopyDeviceText(char (&out)[20], const uint8_t* field) {
+  std::memset(out, 0, sizeof(out));
+  std::memcpy(out, field, strnlen(reinterpret_cast<const char*>(field), sizeof(out) - 1));
+}
+
 int CRecFile::GetWaveFormat(WAVEFORMATEX* format, int* bufferBytes, int* codec, int* variant) const {
   if (format) *format = waveFormat_;
   if (bufferBytes) *bufferBytes = audioBufferBytes_;

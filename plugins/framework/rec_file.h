@@ -37,6 +37,10 @@ class CRecFile {
   CMutexLock& Lock() { return lock_; }
 
  protected:
+  // Copies a device text of a recording's header into a TerminalInfo field:
+  // at most 19 characters, ending early at a NUL.
+  static void CopyDeviceText(char (&out)[20], const uint8_t* field);
+
   std::string path_;
   WAVEFORMATEX waveFormat_;
   int audioBufferBytes_ = 1280;

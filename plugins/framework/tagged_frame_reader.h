@@ -42,6 +42,9 @@ struct TaggedFrame {
   uint32_t payloadLength;
 };
 
+// How far apart two time stamps are.
+inline uint64_t TimeDistance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
+
 class CTaggedFrameReader {
  public:
   static constexpr size_t kBufferBytes = 512000;

@@ -14,17 +14,8 @@ constexpr uint32_t kIndexMagic = 0x08070620;
 constexpr size_t kIndexEntrySize = 64;
 constexpr uint64_t kFramesBase = 512;
 constexpr uint64_t kNearMicros = 1000000;
-constexpr size_t kDeviceTextChars = 19;
 
 const CGrecTagLayout kLayout;
-
-uint64_t Distance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
-
-// A device text of the header: at most 19 characters, ending early at a NUL.
-void CopyDeviceText(char (&out)[20], const uint8_t* field) {
-  std::memset(out, 0, sizeof(out));
-  std::memcpy(out, field, strnlen(reinterpret_cast<const char*>(field), kDeviceTextChars));
-}
 
 }  // namespace
 
@@ -175,7 +166,7 @@ uint64_t CFileH264::SeekIFrameAndGetPts(uint64_t timeStamp) {
 size_t CFileH264::SearchIndex(size_t lo, size_t hi, uint64_t timeStamp) const {
   size_t mid = lo + (hi - lo) / 2;
   while (mid != lo) {
-    if (Distance(index_[mid].timeStamp, timeStamp) < kNearMicros) return mid;
+    if (TimeDistance(index_[mid].timeStamp, timeStamp) < kNearMicros) return mid;
     (index_[mid].timeStamp > timeStamp ? hi : lo) = mid;
     mid = lo + (hi - lo) / 2;
   }
@@ -223,7 +214,7 @@ std::optional<uint64_t> CFileH264::SeekWithoutIndex(uint64_t timeStamp, uint64_t
   if (!readHeader(*key)) return std::nullopt;
   uint64_t k = *fenu::ReadLE<uint64_t>(header, 16);
   *pts = k;
-  if (Distance(k, timeStamp) <= kNearMicros) return key;
+  if (TimeDistance(k, timeStamp) <= kNearMicros) return key;
 
   if (k < timeStamp) {
     // Forward: behind each key frame, the next one, until one is near T or past it.

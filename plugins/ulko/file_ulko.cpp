@@ -12,17 +12,10 @@ namespace {
 constexpr char kDeviceTag[] = "TVB_CAM_20YY";
 constexpr size_t kDeviceTagOffset = 80;
 constexpr uint64_t kNearMicros = 1000000;
-constexpr size_t kDeviceTextChars = 19;
 constexpr int kInputCount = 4;
 
 const CUlkoTagLayout kLayout;
 
-uint64_t Distance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
-
-void CopyDeviceText(char (&out)[20], const uint8_t* field) {
-  std::memset(out, 0, sizeof(out));
-  std::memcpy(out, field, strnlen(reinterpret_cast<const char*>(field), kDeviceTextChars));
-}
 
 // The fraction of a minute written as the digits after "0.".
 double MinuteFraction(uint32_t digits) {
@@ -206,7 +199,7 @@ std::optional<uint64_t> CFileUlko::Refine(uint64_t key, uint64_t timeStamp, uint
   if (!readHeader(key)) return std::nullopt;
   uint64_t k = *fenu::ReadLE<uint64_t>(header, 16);
   *pts = k;
-  if (Distance(k, timeStamp) <= kNearMicros) return key;
+  if (TimeDistance(k, timeStamp) <= kNearMicros) return key;
   uint64_t offset = key;
   if (k < timeStamp) {
     for (;;) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "plugins/framework/fenu_types.h"
-#include "tools/medium/byte_writer.h"
+#include "platform/core/byte_writer.h"
 #include "tools/medium/recording_name.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <map>
 
-#include "tools/medium/byte_writer.h"
+#include "platform/core/byte_writer.h"
 #include "tools/medium/file_sink.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/medium/byte_writer.h"
+#include "platform/core/byte_writer.h"
 
 namespace {
 

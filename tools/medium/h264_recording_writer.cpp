@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/medium/byte_writer.h"
+#include "platform/core/byte_writer.h"
 
 namespace {
 
