@@ -60,8 +60,15 @@ class CSrcData {
   void SetGrid();
   int SetUpOutput();
   int WriteVideo(bool firstTaken);
+  // The planes of a cell's top-left corner in the output picture.
+  struct Cell {
+    uint8_t *y, *u, *v;
+  };
   void Compose();
-  void PlaceChannel(int index, uint8_t* y, uint8_t* u, uint8_t* v);
+  Cell CellPlanes(int index, uint8_t* y, uint8_t* u, uint8_t* v) const;
+  void ClearCell(int index, uint8_t* y, uint8_t* u, uint8_t* v);
+  // False when the channel has no picture yet.
+  bool PlaceChannel(int index, uint8_t* y, uint8_t* u, uint8_t* v);
   void AdjustColour(int index, int width, int height);
   int WriteAudio();
   int WriteSilence(uint32_t bytes);
