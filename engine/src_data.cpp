@@ -1,0 +1,211 @@
+#include "engine/src_data.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kSecondOfSound = 16000;  // 8 kHz, 16-bit mono
+constexpr uint32_t kSoundPerFiveBlocks = 1600;
+constexpr uint32_t kVoiceBufferBytes = 16000;
+
+}  // namespace
+
+CSrcData::~CSrcData() { Release(); }
+
+void CSrcData::Release() {
+  for (SwsContext* scaler : scalers_) sws_freeContext(scaler);
+  scalers_.clear();
+  scratch_.clear();
+  files_.clear();
+  encoder_.Destroy();
+  picture_.clear();
+  encoded_.clear();
+}
+
+int CSrcData::Open(const char* plugin, const char (*paths)[260], const int* channels, int count,
+                   bool reencode, int audioIndex, const PasswordEntry* passwords, int passwordCount,
+                   int* widths, int* heights) {
+  Release();
+  if (count < 1 || count > kMaxConvertChannels || !paths || !channels) return 1;
+  reencode_ = reencode;
+  for (int i = 0; i < count; ++i) {
+    auto file = std::make_unique<CSrcFile>();
+    const int result =
+        file->Open(plugin, paths[i], channels[i], reencode, passwords, passwordCount);
+    if (result != 0) {
+      files_.clear();
+      return result;
+    }
+    files_.push_back(std::move(file));
+  }
+  for (int i = 0; i < count; ++i) {
+    if (widths) widths[i] = files_[i]->Width();
+    if (heights) heights[i] = files_[i]->Height();
+  }
+  ChooseReference();
+  audioIndex_ = audioIndex >= 0 && audioIndex < count ? audioIndex : -1;
+  if (audioIndex_ >= 0) files_[audioIndex_]->EnableAudio();
+  SetGrid();
+  return SetUpOutput();
+}
+
+// Times count from the reference channel's first time stamp: the earliest
+// channel, unless a channel with a higher frame rate sets the pace.
+void CSrcData::ChooseReference() {
+  int fastest = 0;
+  reference_ = 0;
+  for (int i = 0; i < static_cast<int>(files_.size()); ++i) {
+    if (files_[i]->FrameRate() > files_[fastest]->FrameRate()) fastest = i;
+    if (files_[i]->FirstTimeStamp() < files_[reference_]->FirstTimeStamp()) reference_ = i;
+  }
+  earliestTimeStamp_ = files_[reference_]->FirstTimeStamp();
+  if (files_[reference_]->FrameRate() < files_[fastest]->FrameRate()) reference_ = fastest;
+  startTimeStamp_ = files_[reference_]->FirstTimeStamp();
+  currentTimeStamp_ = earliestTimeStamp_;
+  // Copying writes the first channel's frames at that channel's pace.
+  frameRate_ = reencode_ ? files_[fastest]->FrameRate() : files_[0]->FrameRate();
+}
+
+// Every channel gets a cell: up to ten fit.
+void CSrcData::SetGrid() {
+  const int n = static_cast<int>(files_.size());
+  static constexpr int kRows[] = {1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+  static constexpr int kColumns[] = {1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 4};
+  rows_ = kRows[n];
+  columns_ = kColumns[n];
+}
+
+int CSrcData::SetUpOutput() {
+  if (!reencode_) {
+    width_ = files_[0]->Width();
+    height_ = files_[0]->Height();
+    return 0;
+  }
+  cellWidth_ = cellHeight_ = 0;
+  for (const auto& file : files_) {
+    cellWidth_ = cellWidth_ ? std::min(cellWidth_, file->Width()) : file->Width();
+    cellHeight_ = cellHeight_ ? std::min(cellHeight_, file->Height()) : file->Height();
+  }
+  // 4:2:0 cells keep whole chroma samples.
+  cellWidth_ &= ~1;
+  cellHeight_ &= ~1;
+  width_ = columns_ * cellWidth_;
+  height_ = rows_ * cellHeight_;
+  if (width_ == 0 || height_ == 0) return 1;
+  picture_.assign(static_cast<size_t>(width_) * height_ * 3 / 2, 0);
+  encoded_.assign(static_cast<size_t>(width_) * height_ * 2, 0);
+  scratch_.assign(files_.size(), {});
+  scalers_.assign(files_.size(), nullptr);
+  return encoder_.Create(width_, height_, frameRate_) == 1 ? 0 : 1;
+}
+
+void CSrcData::SetVideoParam(const int* flags, int saturation, int hue, int brightness,
+                             int contrast) {
+  colour_.saturation = saturation;
+  colour_.hue = hue;
+  colour_.brightness = brightness;
+  colour_.contrast = contrast;
+  for (size_t i = 0; i < files_.size(); ++i) colour_.flags[i] = flags ? flags[i] : 0;
+}
+
+void CSrcData::SetRange(int startMs, int endMs) {
+  startMs_ = std::max(startMs, 0);
+  endMs_ = std::min<int64_t>(endMs, files_[reference_]->DurationMs());
+}
+
+void CSrcData::Prime(AviOutput* avi) {
+  avi_ = avi;
+  // One common start for every channel, so that the mosaic stays in step.
+  const uint64_t start = startTimeStamp_ + static_cast<uint64_t>(startMs_) * 1000;
+  const bool toEnd = endMs_ >= static_cast<int64_t>(files_[reference_]->DurationMs());
+  const uint64_t end = toEnd ? 0 : startTimeStamp_ + static_cast<uint64_t>(endMs_) * 1000 + 500000;
+  currentTimeStamp_ = earliestTimeStamp_;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    const uint64_t key = files_[i]->Prime(start, end);
+    // Copying must begin with the copied channel's key frame.
+    if (!reencode_ && i == 0) {
+      currentTimeStamp_ = key;
+    } else if (reencode_) {
+      currentTimeStamp_ = std::max(currentTimeStamp_, std::min(key, start));
+    }
+  }
+  framesInSecond_ = 0;
+  bytesInSecond_ = 0;
+  blocksInSecond_ = 0;
+}
+
+int CSrcData::NextFrame(int* positionMs) {
+  int result = 1;
+  bool firstTaken = false;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    bool taken = false;
+    if (files_[i]->Advance(currentTimeStamp_, reencode_, &taken) == 0) result = 0;
+    if (i == 0) firstTaken = taken;
+  }
+  if (result == 1) result = WriteVideo(firstTaken);
+  if (result == 1) result = WriteAudio();
+  *positionMs = static_cast<int>(
+      (static_cast<int64_t>(currentTimeStamp_) - static_cast<int64_t>(startTimeStamp_)) / 1000);
+  currentTimeStamp_ += 1000000 / static_cast<uint64_t>(frameRate_);
+  return result;
+}
+
+int CSrcData::WriteVideo(bool firstTaken) {
+  if (!reencode_) {
+    // A frame not yet due repeats the last one: an empty (dropped) chunk.
+    const CSrcFile& file = *files_[0];
+    const int rc =
+        firstTaken ? AviWriteFrame(avi_, file.FrameData(), file.FrameLength(), file.FrameIsKey())
+                   : AviWriteFrame(avi_, nullptr, 0, 0);
+    return rc == 0 ? 1 : -1;
+  }
+  Compose();
+  int key = 0, length = 0;
+  // A frame the encoder fails on is left out.
+  if (!encoder_.Encode(picture_.data(), width_, encoded_.data(), &key, &length)) return 1;
+  return AviWriteFrame(avi_, encoded_.data(), static_cast<uint32_t>(length), key) == 0 ? 1 : -1;
+}
+
+int CSrcData::WriteSilence(uint32_t bytes) {
+  static const uint8_t kSilence[kSecondOfSound] = {};
+  while (bytes > 0) {
+    const uint32_t part = std::min(bytes, kSecondOfSound);
+    if (AviWriteAudio(avi_, kSilence, part) != 0) return -1;
+    bytesInSecond_ += part;
+    bytes -= part;
+  }
+  return 1;
+}
+
+// Every second of video carries at least a second of sound: gaps in the
+// recording's sound are filled with silence.
+int CSrcData::WriteAudio() {
+  if (audioIndex_ < 0) return 1;
+  if (pcm_.empty()) pcm_.assign(kVoiceBufferBytes / 2, 0);
+  ++framesInSecond_;
+  int bytes = 0;
+  while (files_[audioIndex_]->DecodeVoiceBlock(pcm_.data(), &bytes)) {
+    if (bytes > 0 && AviWriteAudio(avi_, reinterpret_cast<const uint8_t*>(pcm_.data()),
+                                   static_cast<uint32_t>(bytes)) != 0) {
+      return -1;
+    }
+    bytesInSecond_ += static_cast<uint32_t>(bytes);
+    ++blocksInSecond_;
+    const uint32_t due = kSoundPerFiveBlocks * static_cast<uint32_t>(blocksInSecond_ / 5);
+    if (blocksInSecond_ % 5 == 0 && bytesInSecond_ < due) {
+      if (WriteSilence(due - bytesInSecond_) < 0) return -1;
+    }
+  }
+  if (framesInSecond_ < frameRate_) return 1;
+  if (bytesInSecond_ < kSecondOfSound && WriteSilence(kSecondOfSound - bytesInSecond_) < 0) {
+    return -1;
+  }
+  framesInSecond_ = 0;
+  bytesInSecond_ = 0;
+  blocksInSecond_ = 0;
+  return 1;
+}

@@ -1,0 +1,201 @@
+#include "engine/src_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/audio_decoder_choice.h"
+#include "engine/fenu_mgr.h"
+
+namespace {
+
+constexpr int kVideoEntries = 300;
+constexpr uint32_t kVideoBytes = 1536000;
+constexpr int kAudioEntries = 1000;
+constexpr uint32_t kAudioBytes = 512000;
+constexpr uint32_t kFrameBufferBytes = 409600;
+constexpr int kReadAhead = 40;
+constexpr int32_t kVideoTypes[] = {kFrameKeyVideo, kFrameVideo};
+constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
+
+bool IsVideo(uint32_t type) { return type == kFrameKeyVideo || type == kFrameVideo; }
+
+// Earlier than the clock, or at most 50 ms ahead of it.
+bool IsDue(uint64_t timeStamp, uint64_t clock) {
+  return timeStamp < clock || (timeStamp - clock) / 1000 <= 50;
+}
+
+}  // namespace
+
+int CSrcFile::Open(const char* plugin, const char* path, int channel, bool reencode,
+                   const PasswordEntry* passwords, int passwordCount) {
+  Close();
+  int error = 1;
+  fenu_ = CFenuMgr::GetInstance()->OpenRecording(plugin, path, channel, passwords, passwordCount, 1,
+                                                 &error);
+  if (!fenu_) return error;
+  reencode_ = reencode;
+  FileInfo info{};
+  fenu_->GetFileInfo(&info);
+  frameRate_ = info.framesPerSecond > 0 ? info.framesPerSecond : 25;
+  firstTimeStamp_ = info.firstTimeStamp;
+  durationMs_ = info.durationMs;
+  WAVEFORMATEX format{};
+  int bufferBytes = 0;
+  fenu_->GetWaveFormat(&format, &bufferBytes, &codec_, &variant_);
+  vdec_ = std::make_unique<CVDECHis>();
+  vdec_->Open();
+  adec_ = ChooseAudioDecoderAtOpen(codec_, variant_);
+  video_.Init(kVideoEntries, kVideoBytes);
+  frame_.assign(kFrameBufferBytes, 0);
+  fenu_->SeekBegin();
+  if (!DecodeFirstPicture()) {
+    Close();
+    return 1;
+  }
+  return 0;
+}
+
+bool CSrcFile::DecodeFirstPicture() {
+  if (!endOfFile_) ReadFrames(kReadAhead, kVideoPairs);
+  FrameQueueEntry entry;
+  while (vdec_->Width() == 0 && video_.Pop(entry, frame_.data(), kFrameBufferBytes)) {
+    if (endTimeStamp_ != 0 && entry.timeStamp > endTimeStamp_) break;
+    vdec_->DecodeAndShow(entry.type, frame_.data(), static_cast<int>(entry.length),
+                         entry.timeStamp);
+  }
+  width_ = vdec_->Width();
+  height_ = vdec_->Height();
+  return width_ > 0 && height_ > 0;
+}
+
+void CSrcFile::Close() {
+  fenu_.reset();
+  vdec_.reset();
+  adec_.reset();
+  video_.Free();
+  audio_.Free();
+  holding_ = false;
+  endOfFile_ = false;
+  frameLength_ = 0;
+  frameType_ = -1;
+  width_ = height_ = 0;
+}
+
+void CSrcFile::EnableAudio() {
+  audio_.Init(kAudioEntries, kAudioBytes);
+  audioOn_ = true;
+}
+
+uint64_t CSrcFile::Prime(uint64_t timeStamp, uint64_t endTimeStamp) {
+  const uint64_t keyTimeStamp = fenu_->SeekIFrameAndGetPts(timeStamp);
+  endTimeStamp_ = endTimeStamp;
+  endOfFile_ = false;
+  holding_ = false;
+  frameLength_ = 0;
+  frameType_ = -1;
+  video_.Clear();
+  audio_.Clear();
+  if (reencode_) {
+    // A fresh decoder: what it decoded at open must not serve as reference.
+    vdec_ = std::make_unique<CVDECHis>();
+    vdec_->Open();
+  }
+  return keyTimeStamp;
+}
+
+void CSrcFile::ReadFrames(int count, ReadKind kind) {
+  if (holding_ && !PushHeldFrame()) return;
+  for (int taken = 0; taken < count;) {
+    FrameRecord frame{}, info{};
+    if (fenu_->ReadFrame(&frame, &info) != 0) {
+      endOfFile_ = true;
+      return;
+    }
+    if ((kind == kKeyPairs && frame.type != kFrameKeyVideo) ||
+        (kind == kVideoPairs && !IsVideo(frame.type))) {
+      continue;
+    }
+    if (IsVideo(frame.type) && endTimeStamp_ != 0 && frame.timeStamp > endTimeStamp_) {
+      endOfFile_ = true;
+      return;
+    }
+    ++taken;
+    if (!Route(frame)) return;
+    Route(info);
+  }
+}
+
+bool CSrcFile::Route(const FrameRecord& record) {
+  if (record.length == 0 || !record.data) return true;
+  if (record.type == kFrameAudio) {
+    if (audioOn_) PushVoiceBlocks(record);
+    return true;
+  }
+  if (!IsVideo(record.type)) return true;  // info blocks are not converted
+  // Frames longer than the frame buffer could never be taken.
+  if (record.length > kFrameBufferBytes) return true;
+  const FrameQueueEntry entry{static_cast<int32_t>(record.type), record.length, record.timeStamp};
+  if (video_.Push(entry, record.data)) return true;
+  held_ = entry;
+  heldData_.assign(record.data, record.data + record.length);
+  holding_ = true;
+  return false;
+}
+
+bool CSrcFile::PushHeldFrame() {
+  if (!video_.Push(held_, heldData_.data())) return false;
+  holding_ = false;
+  return true;
+}
+
+void CSrcFile::PushVoiceBlocks(const FrameRecord& record) {
+  for (uint32_t at = 0; at + 4 <= record.length;) {
+    const int size = AnnouncedVoiceBlockSize(record.data + at);
+    if (size < 4 || at + static_cast<uint32_t>(size) > record.length) return;
+    if (!adec_) adec_ = ChooseAudioDecoderForBlock(codec_, size);
+    const FrameQueueEntry entry{kFrameAudio, static_cast<uint32_t>(size), record.timeStamp};
+    audio_.Push(entry, record.data + at);
+    at += static_cast<uint32_t>(size);
+  }
+}
+
+int CSrcFile::Advance(uint64_t clock, bool catchUp, bool* taken) {
+  *taken = false;
+  for (;;) {
+    if (video_.Count() < kReadAhead && !endOfFile_) ReadFrames(kReadAhead, kAllPairs);
+    uint64_t next = 0;
+    if (!video_.FindFirstOfTypes(next, kVideoTypes, 2)) {
+      if (*taken) return 1;
+      video_.Clear();
+      return 0;
+    }
+    if (*taken ? next > clock : !IsDue(next, clock)) return 1;
+    Take();
+    *taken = true;
+    if (!catchUp) return 1;
+  }
+}
+
+void CSrcFile::Take() {
+  FrameQueueEntry entry{};
+  video_.Pop(entry, frame_.data(), kFrameBufferBytes);
+  frameLength_ = entry.length;
+  frameType_ = entry.type;
+  if (reencode_) {
+    vdec_->DecodeAndShow(entry.type, frame_.data(), static_cast<int>(entry.length),
+                         entry.timeStamp);
+  } else if (entry.length >= 4) {
+    std::copy(kStartCode, kStartCode + 4, frame_.begin());
+  }
+}
+
+int CSrcFile::DecodeVoiceBlock(int16_t* pcm, int* bytes) {
+  uint8_t block[4 + 2 * 127];
+  FrameQueueEntry entry{};
+  if (!audio_.Pop(entry, block, sizeof(block))) return 0;
+  int samples = 0;
+  // A codec without a decoder gives no sound; its blocks are passed over.
+  if (!adec_ || adec_->Decode(block, pcm, &samples) != 1) samples = 0;
+  *bytes = samples * 2;
+  return 1;
+}

@@ -1,0 +1,368 @@
+// Conversion through its exports over generated ".avi" recordings and the
+// real plug-ins; every output is checked with ffprobe and ffmpeg.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <array>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/fenu_mgr.h"
+#include "engine/kamu_convert.h"
+#include "tools/medium/medium_generator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSeconds = 3;
+constexpr int kFps = 25;
+constexpr int kFrames = kSeconds * kFps;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "popen failed";
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+// key=value lines of ffprobe for one stream ("v:0", "a:0").
+std::map<std::string, std::string> Probe(const std::string& path, const std::string& stream) {
+  const std::string out =
+      Shell("ffprobe -v error -select_streams " + stream +
+            " -show_entries stream=codec_name,width,height,nb_frames,sample_rate,channels"
+            " -show_entries format=format_name -of default=nw=1 " +
+            Quote(path));
+  std::map<std::string, std::string> fields;
+  size_t at = 0;
+  for (size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = out.substr(at, end - at);
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return fields;
+}
+
+std::string DecodeErrors(const std::string& path) {
+  return Shell("ffmpeg -nostdin -v error -i " + Quote(path) + " -f null - 2>&1");
+}
+
+// The raw video packets of a file, concatenated.
+std::string VideoBytes(const std::string& path) {
+  return Shell("ffmpeg -nostdin -v error -i " + Quote(path) + " -map 0:v -c copy -f data -");
+}
+
+// Mean PSNR of one mosaic cell against a source scaled to the cell.
+double CellPsnr(const std::string& out, const std::string& source, int width, int height, int x,
+                int y) {
+  const std::string graph = "[0:v]crop=" + std::to_string(width) + ":" + std::to_string(height) +
+                            ":" + std::to_string(x) + ":" + std::to_string(y) +
+                            "[a];[1:v]scale=" + std::to_string(width) + ":" +
+                            std::to_string(height) + ":flags=bilinear[b];[a][b]psnr";
+  const std::string log = Shell("ffmpeg -nostdin -i " + Quote(out) + " -i " + Quote(source) +
+                                " -lavfi '" + graph + "' -f null - 2>&1");
+  const size_t at = log.find("average:");
+  return at == std::string::npos ? 0 : std::atof(log.c_str() + at + 8);
+}
+
+struct Report {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<int> progress;
+  int endValue = -1;
+  bool pauseAtFirstProgress = false;
+  bool paused = false;
+  bool proceed = false;
+
+  static void Callback(int kind, int value, void* user) {
+    auto* self = static_cast<Report*>(user);
+    std::unique_lock<std::mutex> hold(self->mutex);
+    if (kind == 0) {
+      self->progress.push_back(value);
+      if (self->pauseAtFirstProgress && !self->paused) {
+        self->paused = true;
+        self->changed.notify_all();
+        self->changed.wait(hold, [self] { return self->proceed; });
+      }
+    } else {
+      self->endValue = value;
+      self->changed.notify_all();
+    }
+  }
+  int WaitForEnd() {
+    std::unique_lock<std::mutex> hold(mutex);
+    changed.wait(hold, [this] { return endValue >= 0; });
+    return endValue;
+  }
+};
+
+class ConvertTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const std::string bin = std::string(TARNVIEW_BIN_DIR) + "/";
+    if (!fs::exists(bin + "libfenu_asfavi.so")) return;
+    CFenuMgr::GetInstance()->LoadPluginsFrom(bin);
+    std::string pattern = (fs::temp_directory_path() / "convert-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = new std::string(pattern + "/");
+    small_ = Generate("small", 10, 176, 144);
+    large_ = Generate("large", 1, 352, 288);
+  }
+  static void TearDownTestSuite() {
+    CFenuMgr::DestroyInstance();
+    if (folder_) fs::remove_all(*folder_);
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    if (!folder_) GTEST_SKIP() << "the plug-ins are not built";
+  }
+
+  // One ".avi" recording per channel; every medium starts at the same time.
+  static std::vector<std::string> Generate(const std::string& name, int channels, int width,
+                                           int height) {
+    MediumOptions options;
+    options.root = *folder_ + name;
+    options.channels = channels;
+    options.seconds = kSeconds;
+    options.periods = 1;
+    options.width = width;
+    options.height = height;
+    options.fps = kFps;
+    options.formats = {"avi"};
+    MediumResult result;
+    std::string error;
+    EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
+    std::vector<std::string> paths(channels);
+    for (const GeneratedRecording& r : result.recordings) paths[r.info.channel] = r.path;
+    return paths;
+  }
+
+  struct Job {
+    std::vector<std::string> paths;
+    int codec = 1;
+    int audio = 0;
+    int startMs = 0;
+    int endMs = kSeconds * 1000;
+  };
+
+  // Opens the job; 0 with handle set, or the open result.
+  int Open(const Job& job, CAVConvert** handle, std::vector<int>* widths = nullptr,
+           std::vector<int>* heights = nullptr) {
+    const int n = static_cast<int>(job.paths.size());
+    paths_.assign(n > 0 ? n : 1, {});
+    for (int i = 0; i < n; ++i) job.paths[i].copy(paths_[i].data(), 259);
+    std::vector<int> channels(n > 0 ? n : 1), w(n > 0 ? n : 1), h(n > 0 ? n : 1);
+    for (int i = 0; i < n; ++i) channels[i] = i;
+    const int result = _KAMU_OpenConvert(
+        nullptr, reinterpret_cast<const char(*)[260]>(paths_.data()), channels.data(), n, job.codec,
+        job.audio, nullptr, 0, w.data(), h.data(), handle);
+    if (widths) *widths = w;
+    if (heights) *heights = h;
+    return result;
+  }
+
+  // Converts the job into out; the end report's value.
+  int Convert(const Job& job, const std::string& out, Report& report) {
+    CAVConvert* handle = nullptr;
+    if (Open(job, &handle) != 0) return -1;
+    _KAMU_SetConvertCallBack(handle, &report, &Report::Callback);
+    if (_KAMU_StartConvert(handle, job.startMs, job.endMs, out.c_str(), 0) != 0) {
+      _KAMU_CloseConvert(handle);
+      return -1;
+    }
+    const int value = report.WaitForEnd();
+    _KAMU_CloseConvert(handle);
+    return value;
+  }
+
+  std::string Out(const std::string& name) const { return *folder_ + name; }
+
+  void ExpectPcmAudio(const std::string& path) {
+    auto audio = Probe(path, "a:0");
+    EXPECT_EQ(audio["codec_name"], "pcm_s16le");
+    EXPECT_EQ(audio["sample_rate"], "8000");
+    EXPECT_EQ(audio["channels"], "1");
+  }
+
+  static std::string* folder_;
+  static std::vector<std::string> small_, large_;
+  std::vector<std::array<char, 260>> paths_;
+};
+
+std::string* ConvertTest::folder_ = nullptr;
+std::vector<std::string> ConvertTest::small_, ConvertTest::large_;
+
+TEST_F(ConvertTest, CopyModeWritesTheFirstChannelsFramesUnchanged) {
+  // Copying takes one channel even when several are given.
+  Job job{{large_[0], small_[1]}, 0, 1};
+  const std::string out = Out("copy.avi");
+  Report report;
+  ASSERT_EQ(Convert(job, out, report), 0);
+  auto video = Probe(out, "v:0");
+  EXPECT_EQ(video["format_name"], "avi");
+  EXPECT_EQ(video["codec_name"], "h264");
+  EXPECT_EQ(video["width"], "352");
+  EXPECT_EQ(video["height"], "288");
+  EXPECT_EQ(video["nb_frames"], std::to_string(kFrames));
+  ExpectPcmAudio(out);
+  EXPECT_EQ(DecodeErrors(out), "");
+  const std::string copied = VideoBytes(out), source = VideoBytes(large_[0]);
+  ASSERT_FALSE(source.empty());
+  EXPECT_TRUE(copied == source) << copied.size() << " bytes against " << source.size();
+  // Key frames carry the key flag in the index.
+  const std::string keys =
+      Shell("ffprobe -v error -select_streams v:0 -show_entries packet=flags -of csv=p=0 " +
+            Quote(out) + " | grep -c K");
+  const std::string sourceKeys =
+      Shell("ffprobe -v error -select_streams v:0 -show_entries packet=flags -of csv=p=0 " +
+            Quote(large_[0]) + " | grep -c K");
+  EXPECT_EQ(keys, sourceKeys);
+  ASSERT_FALSE(report.progress.empty());
+  EXPECT_EQ(report.progress.front(), 0);
+}
+
+TEST_F(ConvertTest, MosaicShowsEveryChannelInItsCell) {
+  // The first channel is twice the cell size and is scaled into its cell.
+  Job job{{large_[0], small_[1], small_[2], small_[3]}, 1, 2};
+  const std::string out = Out("mosaic.avi");
+  Report report;
+  ASSERT_EQ(Convert(job, out, report), 0);
+  auto video = Probe(out, "v:0");
+  EXPECT_EQ(video["codec_name"], "mpeg4");
+  EXPECT_EQ(video["width"], "352");
+  EXPECT_EQ(video["height"], "288");
+  EXPECT_EQ(video["nb_frames"], std::to_string(kFrames));
+  ExpectPcmAudio(out);
+  EXPECT_EQ(DecodeErrors(out), "");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(CellPsnr(out, job.paths[i], 176, 144, 176 * (i % 2), 144 * (i / 2)), 30.0)
+        << "channel " << i;
+  }
+  // Progress every 20 frames.
+  EXPECT_EQ(report.progress.size(), static_cast<size_t>((kFrames + 19) / 20));
+}
+
+TEST_F(ConvertTest, TenChannelsAllFit) {
+  Job job{small_, 1, 0};
+  const std::string out = Out("ten.avi");
+  Report report;
+  ASSERT_EQ(Convert(job, out, report), 0);
+  auto video = Probe(out, "v:0");
+  EXPECT_EQ(video["width"], std::to_string(4 * 176));
+  EXPECT_EQ(video["height"], std::to_string(3 * 144));
+  for (int i : {0, 4, 9}) {
+    EXPECT_GT(CellPsnr(out, small_[i], 176, 144, 176 * (i % 4), 144 * (i / 4)), 30.0)
+        << "channel " << i;
+  }
+}
+
+TEST_F(ConvertTest, RangeStartsAtItsKeyFrameAndEndsAfterItsEnd) {
+  Job job{{small_[0], small_[1]}, 1, 0, 1000, 2000};
+  const std::string out = Out("range.avi");
+  Report report;
+  ASSERT_EQ(Convert(job, out, report), 0);
+  ASSERT_FALSE(report.progress.empty());
+  EXPECT_GE(report.progress.front(), 0);
+  EXPECT_LE(report.progress.front(), 1000);
+  EXPECT_LE(report.progress.back(), 2000);
+  const int frames = std::atoi(Probe(out, "v:0")["nb_frames"].c_str());
+  EXPECT_GE(frames, 25);
+  EXPECT_LE(frames, 2 * kFps + kFps / 2 + 1);
+  EXPECT_EQ(DecodeErrors(out), "");
+}
+
+// Stopping or closing while frames are written: the "stopped" report and a
+// playable file of what was written.
+TEST_F(ConvertTest, StopAndCloseDuringConversionLeaveAPlayableFile) {
+  for (const bool close : {false, true}) {
+    Job job{{small_[0], small_[1], small_[2], small_[3]}, 1, 0};
+    CAVConvert* handle = nullptr;
+    ASSERT_EQ(Open(job, &handle), 0);
+    Report report;
+    report.pauseAtFirstProgress = true;
+    _KAMU_SetConvertCallBack(handle, &report, &Report::Callback);
+    const std::string out = Out(close ? "closed.avi" : "stopped.avi");
+    ASSERT_EQ(_KAMU_StartConvert(handle, 0, kSeconds * 1000, out.c_str(), 0), 0);
+    EXPECT_EQ(_KAMU_StartConvert(handle, 0, kSeconds * 1000, out.c_str(), 0), 1);
+    {
+      std::unique_lock<std::mutex> hold(report.mutex);
+      report.changed.wait(hold, [&] { return report.paused; });
+      report.proceed = true;
+      report.changed.notify_all();
+    }
+    if (close) {
+      EXPECT_EQ(_KAMU_CloseConvert(handle), 0);
+    } else {
+      EXPECT_EQ(_KAMU_StopConvert(handle), 0);
+      EXPECT_EQ(_KAMU_CloseConvert(handle), 0);
+    }
+    EXPECT_EQ(report.endValue, 1);
+    auto video = Probe(out, "v:0");
+    EXPECT_EQ(video["codec_name"], "mpeg4");
+    const int frames = std::atoi(video["nb_frames"].c_str());
+    EXPECT_GE(frames, 1);
+    EXPECT_LT(frames, kFrames);
+    EXPECT_EQ(DecodeErrors(out), "");
+  }
+}
+
+// A write that fails (here: the process's file size limit) ends the
+// conversion with the stopped-or-failed report, not the finished one.
+TEST_F(ConvertTest, WriteErrorEndsWithTheFailedReport) {
+  Job job{{small_[0], small_[1], small_[2], small_[3]}, 1, 0};
+  const std::string out = Out("limited.avi");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 48 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  Report report;
+  const int value = Convert(job, out, report);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(value, 1);
+  EXPECT_LE(fs::file_size(out), 48u * 1024);
+  EXPECT_EQ(Probe(out, "v:0")["codec_name"], "mpeg4");
+}
+
+TEST_F(ConvertTest, OpenAndStartRefuseWhatTheyCannotDo) {
+  CAVConvert* handle = nullptr;
+  EXPECT_EQ(Open(Job{{}, 1, 0}, &handle), 1);
+  EXPECT_EQ(Open(Job{std::vector<std::string>(11, small_[0]), 1, 0}, &handle), 1);
+  EXPECT_EQ(Open(Job{{small_[0], *folder_ + "missing.avi"}, 1, 0}, &handle), 1);
+  EXPECT_EQ(handle, nullptr);
+
+  std::vector<int> widths, heights;
+  ASSERT_EQ(Open(Job{{large_[0], small_[1]}, 1, 0}, &handle, &widths, &heights), 0);
+  EXPECT_EQ(widths, (std::vector<int>{352, 176}));
+  EXPECT_EQ(heights, (std::vector<int>{288, 144}));
+  EXPECT_EQ(_KAMU_StartConvert(handle, 0, 1000, (*folder_ + "missing/x.avi").c_str(), 0), 1);
+  EXPECT_EQ(_KAMU_StopConvert(handle), 0);
+  EXPECT_EQ(_KAMU_CloseConvert(handle), 0);
+
+  const int flags[1] = {1};
+  EXPECT_EQ(_KAMU_SetConvertCallBack(nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(_KAMU_SetConvertVideoParam(flags, nullptr, 0, 0, 0, 0), 1);
+  EXPECT_EQ(_KAMU_StartConvert(nullptr, 0, 0, "x.avi", 0), 1);
+  EXPECT_EQ(_KAMU_StopConvert(nullptr), 1);
+  EXPECT_EQ(_KAMU_CloseConvert(nullptr), 1);
+}
+
+}  // namespace
