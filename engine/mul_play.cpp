@@ -151,7 +151,7 @@ int CMulPlay::SetPlayTime(int ms) {
     CAutoLock info(&callbackLock_);
     lastInfo_ = target;
   }
-  ForEachOpened([](CPlayer& channel) { channel.Wake(); });
+  WakeChannels();
   return 0;
 }
 
@@ -339,7 +339,10 @@ void CMulPlay::ClockLoop() {
     }
     clock_ += ClockAdvance(now - tickBaseUs_, rate_, &slowRemainder_);
     tickBaseUs_ = now;
-    WakeChannels();
+    // Only a reader whose next picture has come due is woken.
+    ForEachOpened([this](CPlayer& channel) {
+      if (clock_ >= channel.WakeAt()) channel.Wake();
+    });
   }
 }
 

@@ -23,7 +23,7 @@ constexpr uint32_t kAudioQueueBytes = 512000;
 constexpr int kRefillBelow = 10;
 constexpr int kReadPairs = 10;
 // A picture at most this far ahead of the clock is due.
-constexpr uint64_t kDueAheadMs = 50;
+constexpr uint64_t kDueAheadUs = 50000;
 // The last picture is drawn again after this long without a new one.
 constexpr uint32_t kRepaintMs = 500;
 constexpr int32_t kVideoTypes[] = {kFrameKeyVideo, kFrameVideo};
@@ -356,8 +356,16 @@ void CPlayer::ReaderLoop() {
 bool CPlayer::Step() {
   const bool read = videoQueue_.Count() < kRefillBelow && ReadFrames(kReadPairs, false);
   uint64_t next = 0;
-  if (!videoQueue_.FindFirstOfTypes(next, kVideoTypes, 2)) return ForwardInfoOnly() || read;
-  if (shown_ && !IsDue(next)) return read;
+  if (!videoQueue_.FindFirstOfTypes(next, kVideoTypes, 2)) {
+    // Nothing to show until a control (a seek, a replay) changes the file
+    // position; the repaint timer still runs.
+    wakeAt_ = UINT64_MAX;
+    return ForwardInfoOnly() || read;
+  }
+  if (shown_ && !IsDue(next)) {
+    wakeAt_ = next - kDueAheadUs;
+    return read;
+  }
   PresentNext();
   return true;
 }
@@ -401,7 +409,7 @@ void CPlayer::Route(const FrameRecord& record) {
 
 bool CPlayer::IsDue(uint64_t timeStamp) const {
   const uint64_t clock = group_->Clock();
-  return timeStamp < clock || (timeStamp - clock) / 1000 <= kDueAheadMs;
+  return timeStamp < clock || timeStamp - clock <= kDueAheadUs;
 }
 
 bool CPlayer::ForwardInfoOnly() {

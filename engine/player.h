@@ -81,6 +81,9 @@ class CPlayer : public CChannelOwner {
   // The group's clock moved or a control changed: a waiting reader looks
   // again.
   void Wake() { wake_.Notify(); }
+  // Clock time at which the waiting reader has a picture due; the clock
+  // thread wakes it once the clock gets there.
+  uint64_t WakeAt() const { return wakeAt_; }
   // Reading has reached the end of the file and every picture read is shown.
   bool AtEnd() { return endOfFile_ && videoQueue_.Count() == 0; }
   uint64_t FirstTimeStamp() const { return firstTimeStamp_; }
@@ -110,6 +113,7 @@ class CPlayer : public CChannelOwner {
 
   CThreadBase reader_;
   CWakeEvent wake_;
+  std::atomic<uint64_t> wakeAt_{0};
   bool shown_ = false;
   CFrameQueue videoQueue_;
   CFrameQueue audioQueue_;

@@ -370,6 +370,11 @@ TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
   ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 0), 0);
   EXPECT_LT(heard->AudioQueued(), piled);
 
+  // Playing again from the start keeps the channel heard.
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  SleepMs(1000);
+  EXPECT_LT(heard->AudioQueued(), silent->AudioQueued() / 2);
+
   // The slowest rates still move the clock: 1 / (2 x 6) and 1 / (2 x 8) of
   // wall time.
   for (int rate : {-6, -8}) {
