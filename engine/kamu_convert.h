@@ -1,5 +1,5 @@
-// The engine's conversion exports: a channel group converted into one AVI
-// file on a thread of its own.
+// The engine's conversion exports (part of libkamu, see engine/kamu.h): a
+// channel group converted into one AVI file on a thread of its own.
 #pragma once
 
 #include "plugins/framework/fenu_types.h"

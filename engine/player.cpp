@@ -1,0 +1,448 @@
+#include "engine/player.h"
+
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
+#include "base/auto_lock.h"
+#include "engine/audio_decoder_choice.h"
+#include "engine/fenu_mgr.h"
+#include "engine/mul_play.h"
+#include "engine/vdec_h264.h"
+#include "engine/vdec_his.h"
+#include "platform/core/clock.h"
+
+namespace {
+
+constexpr int kVideoQueueEntries = 300;
+constexpr uint32_t kVideoQueueBytes = 1536000;
+constexpr int kAudioQueueEntries = 1000;
+constexpr uint32_t kAudioQueueBytes = 512000;
+// The reader reads ahead while fewer pictures than this are queued.
+constexpr int kRefillBelow = 10;
+constexpr int kReadPairs = 10;
+// A picture at most this far ahead of the clock is due.
+constexpr uint64_t kDueAheadUs = 50000;
+// The last picture is drawn again after this long without a new one.
+constexpr uint32_t kRepaintMs = 500;
+constexpr int32_t kVideoTypes[] = {kFrameKeyVideo, kFrameVideo};
+// Picture size reported by a channel without a decoder.
+constexpr int kDefaultWidth = 352;
+constexpr int kDefaultHeight = 288;
+
+std::atomic<int> watermarkCheck{0};
+
+// Recordings whose file name starts with "i" go to the libavcodec decoder.
+bool UsesLibavcodec(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return !name.empty() && std::tolower(static_cast<unsigned char>(name[0])) == 'i';
+}
+
+bool IsInfoRecord(const FrameRecord& record) {
+  return record.length != 0 && record.type == kFrameInfo;
+}
+
+}  // namespace
+
+void CPlayer::SetWatermarkCheck(int on) { watermarkCheck = on; }
+
+CPlayer::CPlayer(CMulPlay* group, int index)
+    : wave_(&audioQueue_, this), frameBuffer_(kFrameBufferBytes), group_(group), index_(index) {}
+
+CPlayer::~CPlayer() { Close(); }
+
+int CPlayer::Open(const char* plugin, const char* path, int channel, HWND window,
+                  const PasswordEntry* passwords, int passwordCount, int refuse) {
+  Close();
+  int error = 1;
+  fenu_ = CFenuMgr::GetInstance()->OpenRecording(plugin, path, channel, passwords, passwordCount,
+                                                 refuse, &error);
+  if (!fenu_) return error;
+  fileInfo_ = FileInfo{};
+  fenu_->GetFileInfo(&fileInfo_);
+  firstTimeStamp_ = fileInfo_.firstTimeStamp;
+  endOfFile_ = false;
+
+  WAVEFORMATEX format{};
+  int bufferBytes = 0;
+  audioCodec_ = audioVariant_ = 0;
+  fenu_->GetWaveFormat(&format, &bufferBytes, &audioCodec_, &audioVariant_);
+  wave_.SetFormat(format, bufferBytes);
+
+  if (UsesLibavcodec(path)) {
+    videoDecoder_ = std::make_unique<CVDECH264>();
+  } else {
+    videoDecoder_ = std::make_unique<CVDECHis>();
+  }
+  videoDecoder_->Open();
+  videoDecoder_->SetOwner(this);
+  videoDecoder_->SetDraw(&draw_);
+
+  audioDecoder_ = ChooseAudioDecoderAtOpen(audioCodec_, audioVariant_);
+  wave_.SetDecoder(audioDecoder_.get());
+
+  videoQueue_.Init(kVideoQueueEntries, kVideoQueueBytes);
+  audioQueue_.Init(kAudioQueueEntries, kAudioQueueBytes);
+  draw_.SetHwnd(window);
+  draw_.SetIndex(index_);
+  deviceMarks_ = fenu_->HasWatermark() != 0;
+  return 0;
+}
+
+int CPlayer::Close() {
+  Stop();
+  // The sound may run without the reader (switched on before play); it must
+  // be quiet before its decoder goes.
+  wave_.Stop();
+  soundOn_ = false;
+  if (fenu_) {
+    fenu_.reset();
+    if (videoDecoder_) videoDecoder_->Close();
+    videoDecoder_.reset();
+    wave_.SetDecoder(nullptr);
+    audioDecoder_.reset();
+  }
+  return 0;
+}
+
+int CPlayer::Play() {
+  // A channel that was heard before a replay is heard after it.
+  const bool sound = soundOn_;
+  Stop();
+  if (!fenu_) return 1;
+  soundOn_ = sound;
+  shown_ = false;
+  fenu_->SeekBegin();
+  ClearQueues();
+  // Stop released the drawing surfaces; a known picture size sets them up
+  // again, as no size change will.
+  if (videoDecoder_ && videoDecoder_->IsInitialised()) {
+    draw_.InitDraw(videoDecoder_->Width(), videoDecoder_->Height());
+  }
+  if (soundOn_) StartSound();
+  reader_.Start(&CPlayer::ReaderMain, this);
+  return 0;
+}
+
+int CPlayer::Stop() {
+  if (!reader_.IsRunning()) return 1;
+  reader_.StopEvent().Set();
+  wake_.Notify();
+  reader_.Stop(INFINITE);
+  draw_.FreeDraw();
+  if (soundOn_) {
+    wave_.Stop();
+    soundOn_ = false;
+  }
+  return 0;
+}
+
+int CPlayer::Pause(int pause) {
+  CAutoLock hold(&lock_);
+  if (soundOn_) wave_.Pause(pause);
+  return 0;
+}
+
+int CPlayer::SoundOn() {
+  CAutoLock hold(&lock_);
+  if (soundOn_) return 1;
+  if (group_->Rate() == 0) StartSound();
+  soundOn_ = true;
+  return 0;
+}
+
+int CPlayer::SoundOff() {
+  CAutoLock hold(&lock_);
+  if (!soundOn_) return 1;
+  wave_.Stop();
+  soundOn_ = false;
+  return 0;
+}
+
+void CPlayer::RateChanged() {
+  CAutoLock hold(&lock_);
+  if (!soundOn_) return;
+  if (group_->Rate() == 0) {
+    StartSound();
+  } else {
+    wave_.Stop();
+  }
+}
+
+void CPlayer::StartSound() {
+  // Sound queued while nothing was heard (a faster rate, a pause in the
+  // reading) is older than the pictures.
+  audioQueue_.DropUntil(group_->Clock());
+  wave_.Play();
+}
+
+int CPlayer::SetVolume(int volume) { return wave_.SetVolume(volume); }
+
+void CPlayer::ClearQueues() {
+  CAutoLock hold(&lock_);
+  videoQueue_.Clear();
+  audioQueue_.Clear();
+}
+
+int CPlayer::Seek(uint64_t timeStamp) {
+  CAutoLock hold(&lock_);
+  if (!fenu_) return 0;
+  ClearQueues();
+  fenu_->SeekIFrame(timeStamp);
+  ShowKey(false);
+  fenu_->SeekIFrame(timeStamp);
+  ClearQueues();
+  return 0;
+}
+
+int CPlayer::ShowKey(bool fromStart) {
+  CAutoLock hold(&lock_);
+  if (!fenu_) return 0;
+  if (fromStart) {
+    fenu_->SeekBegin();
+    ReadFrames(kReadPairs, true);
+    for (int i = 0; i < kReadPairs; ++i) {
+      if (PresentNext() != 0) break;
+    }
+  } else {
+    ReadFrames(8, false);
+    for (int i = 0; i < 3; ++i) PresentNext();
+  }
+  return 0;
+}
+
+int CPlayer::FrameBmp(uint64_t timeStamp, const char* path) {
+  CAutoLock hold(&lock_);
+  if (!fenu_) return 1;
+  ClearQueues();
+  fenu_->SeekIFrame(timeStamp);
+  ReadFrames(40, true);
+  return WriteFirstPicture(path);
+}
+
+int CPlayer::FirstFrameBmp(const char* path) {
+  CAutoLock hold(&lock_);
+  if (!fenu_) return 1;
+  fenu_->SeekBegin();
+  ReadFrames(40, true);
+  return WriteFirstPicture(path);
+}
+
+int CPlayer::WriteFirstPicture(const char* path) {
+  if (!videoDecoder_) return 1;
+  FrameQueueEntry entry{};
+  while (videoQueue_.Pop(entry, frameBuffer_.data(), kFrameBufferBytes)) {
+    if (entry.type == kFrameInfo) continue;
+    const int result =
+        videoDecoder_->DecodeToBmp(static_cast<int>(entry.type), frameBuffer_.data(),
+                                   static_cast<int>(entry.length), entry.timeStamp, path);
+    if (result != 0) return result == 1 ? 0 : 1;
+  }
+  return 1;
+}
+
+int CPlayer::CaptureBMP(const char* path) {
+  return videoDecoder_ ? videoDecoder_->SaveBmp(path) : 1;
+}
+
+int CPlayer::ReadFirstGPSInfo(int maxReads, GpsRecord* out) {
+  CAutoLock hold(&lock_);
+  if (!fenu_ || !out) return 1;
+  for (int i = 0; i < maxReads; ++i) {
+    FrameRecord first{}, second{};
+    if (fenu_->ReadFrame(&first, &second) != 0) break;
+    const FrameRecord* info =
+        IsInfoRecord(first) ? &first : (IsInfoRecord(second) ? &second : nullptr);
+    if (!info || !info->data || info->length < sizeof(InfoBlockHeader) + sizeof(GpsRecord)) {
+      continue;
+    }
+    InfoBlockHeader header;
+    std::memcpy(&header, info->data, sizeof(header));
+    GpsRecord gps;
+    std::memcpy(&gps, info->data + sizeof(header), sizeof(gps));
+    if ((header.flags & kInfoHasGps) && gps.valid != 0) {
+      *out = gps;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int CPlayer::GetVideoSize(int* width, int* height) {
+  const int w = videoDecoder_ ? videoDecoder_->Width() : kDefaultWidth;
+  const int h = videoDecoder_ ? videoDecoder_->Height() : kDefaultHeight;
+  if (width) *width = w;
+  if (height) *height = h;
+  return 0;
+}
+
+int CPlayer::GetFileInfo(FileInfo* out) {
+  out->start = fileInfo_.start;
+  out->durationMs = fileInfo_.durationMs;
+  out->firstTimeStamp = fileInfo_.firstTimeStamp;
+  return 0;
+}
+
+int CPlayer::GetTerminalInfo(TerminalInfo* out) { return fenu_ ? fenu_->GetTerminalInfo(out) : 1; }
+
+int CPlayer::GetIOName(IONameBlock* out) { return fenu_ ? fenu_->GetIOName(out) : 1; }
+
+int CPlayer::SetOSDText(int slot, const char* text, int x, int y, int fromBottom, COLORREF colour) {
+  draw_.SetOSDText(slot, text, x, y, fromBottom, colour);
+  return 0;
+}
+
+int CPlayer::SetPlayRect(const RECT* rect) {
+  draw_.SetPlayRect(rect);
+  return 0;
+}
+
+int CPlayer::SetMirrorMode(int mirror) {
+  draw_.SetMirrorMode(mirror);
+  return 0;
+}
+
+int CPlayer::SetDisplayCallBack(void* user, DisplayCallback callback) {
+  draw_.SetDisplayCallBack(user, callback);
+  return 0;
+}
+
+int CPlayer::SetColour(int saturation, int hue, int brightness, int contrast) {
+  draw_.SetColour(saturation, hue, brightness, contrast);
+  return 0;
+}
+
+int CPlayer::AdjustedWnd() {
+  draw_.AdjustedWnd();
+  return 0;
+}
+
+void CPlayer::PostInitDraw() { group_->PostInitDraw(index_); }
+
+void CPlayer::ChooseAudioDecoder(const uint8_t* block, int /*length*/) {
+  // Runs on the sound thread while the sound plays; the decoder is deleted
+  // only after the sound has stopped.
+  audioDecoder_ = ChooseAudioDecoderForBlock(audioCodec_, AnnouncedVoiceBlockSize(block));
+  wave_.SetDecoder(audioDecoder_.get());
+}
+
+int CPlayer::ReaderMain(void* self) {
+  static_cast<CPlayer*>(self)->ReaderLoop();
+  return 0;
+}
+
+void CPlayer::ReaderLoop() {
+  lastShowTick_ = platform::GetTickCount();
+  while (!reader_.ShouldStop(0)) {
+    bool progressed;
+    {
+      CAutoLock hold(&lock_);
+      progressed = Step();
+    }
+    const uint32_t sinceShow = platform::GetTickCount() - lastShowTick_;
+    if (sinceShow >= kRepaintMs) {
+      videoDecoder_->Redraw();
+      lastShowTick_ = platform::GetTickCount();
+    } else if (!progressed) {
+      // Nothing is due before the clock moves: the clock thread, a control
+      // or the stop wakes the reader.
+      wake_.Wait(kRepaintMs - sinceShow);
+    }
+  }
+}
+
+bool CPlayer::Step() {
+  const bool read = videoQueue_.Count() < kRefillBelow && ReadFrames(kReadPairs, false);
+  uint64_t next = 0;
+  if (!videoQueue_.FindFirstOfTypes(next, kVideoTypes, 2)) {
+    // Nothing to show until a control (a seek, a replay) changes the file
+    // position; the repaint timer still runs.
+    wakeAt_ = UINT64_MAX;
+    return ForwardInfoOnly() || read;
+  }
+  if (shown_ && !IsDue(next)) {
+    wakeAt_ = next - kDueAheadUs;
+    return read;
+  }
+  PresentNext();
+  return true;
+}
+
+bool CPlayer::ReadFrames(int count, bool keyOnly) {
+  int taken = 0;
+  while (taken < count) {
+    FrameRecord frame{}, info{};
+    if (fenu_->ReadFrame(&frame, &info) != 0) {
+      endOfFile_ = true;
+      break;
+    }
+    if (keyOnly && frame.type != kFrameKeyVideo) continue;
+    Route(frame);
+    Route(info);
+    endOfFile_ = false;
+    ++taken;
+  }
+  return taken > 0;
+}
+
+void CPlayer::Route(const FrameRecord& record) {
+  if (record.length == 0 || !record.data) return;
+  if (record.type != kFrameAudio) {
+    videoQueue_.Push(
+        FrameQueueEntry{static_cast<int32_t>(record.type), record.length, record.timeStamp},
+        record.data);
+    return;
+  }
+  // Voice blocks: a 4-byte header whose third byte counts the 16-bit words
+  // that follow.
+  uint32_t at = 0;
+  while (at + 4 <= record.length) {
+    const int words = static_cast<int8_t>(record.data[at + 2]);
+    const uint32_t size = 4 + 2 * static_cast<uint32_t>(words);
+    if (words < 0 || size > record.length - at) break;
+    audioQueue_.Push(FrameQueueEntry{kFrameAudio, size, record.timeStamp}, record.data + at);
+    at += size;
+  }
+}
+
+bool CPlayer::IsDue(uint64_t timeStamp) const {
+  const uint64_t clock = group_->Clock();
+  return timeStamp < clock || timeStamp - clock <= kDueAheadUs;
+}
+
+bool CPlayer::ForwardInfoOnly() {
+  bool any = false;
+  FrameQueueEntry entry{};
+  while (videoQueue_.Pop(entry, frameBuffer_.data(), kFrameBufferBytes)) {
+    any = true;
+    if (entry.type == kFrameInfo) {
+      group_->OnInfoFrame(index_, frameBuffer_.data(), entry.length, entry.timeStamp);
+    }
+  }
+  return any;
+}
+
+int CPlayer::PresentNext() {
+  FrameQueueEntry entry{};
+  while (videoQueue_.Pop(entry, frameBuffer_.data(), kFrameBufferBytes)) {
+    if (entry.type == kFrameInfo) {
+      group_->OnInfoFrame(index_, frameBuffer_.data(), entry.length, entry.timeStamp);
+      continue;
+    }
+    ShowWatermark(frameBuffer_.data(), entry.length);
+    const int result =
+        videoDecoder_->DecodeAndShow(static_cast<int>(entry.type), frameBuffer_.data(),
+                                     static_cast<int>(entry.length), entry.timeStamp);
+    if (result != 0) shown_ = true;
+    lastShowTick_ = platform::GetTickCount();
+    return result;
+  }
+  return 0;
+}
+
+void CPlayer::ShowWatermark(const uint8_t* frame, uint32_t length) {
+  draw_.ShowWatermarkVerdict(watermarkCheck != 0, deviceMarks_,
+                             [&] { return fenu_->VerifyWatermark(frame, length); });
+}

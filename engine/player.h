@@ -1,0 +1,138 @@
+// One channel of a player group: a recording opened through a plug-in, shown
+// in one window and optionally heard. Its reader thread reads frames into a
+// video and an audio queue, presents each picture when the group's clock
+// reaches it, forwards info frames to the group and repaints the last picture
+// when nothing new arrives.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/mutex_lock.h"
+#include "base/thread_base.h"
+#include "engine/adec.h"
+#include "engine/channel_owner.h"
+#include "engine/draw.h"
+#include "engine/fenu.h"
+#include "engine/frame_queue.h"
+#include "engine/vdec.h"
+#include "engine/wake_event.h"
+#include "engine/wave.h"
+#include "plugins/framework/info_block.h"
+
+class CMulPlay;
+
+class CPlayer : public CChannelOwner {
+ public:
+  static constexpr uint32_t kFrameBufferBytes = 409600;
+
+  // The process-wide switch of the watermark verdict in OSD slot 5.
+  static void SetWatermarkCheck(int on);
+
+  // The group is not owned; index is this channel's slot in it.
+  CPlayer(CMulPlay* group, int index);
+  ~CPlayer() override;
+  CPlayer(const CPlayer&) = delete;
+  CPlayer& operator=(const CPlayer&) = delete;
+
+  // 0, or the plug-in's open result (1, or 2 for an encrypted recording that
+  // no password fits while refuse is set).
+  int Open(const char* plugin, const char* path, int channel, HWND window,
+           const PasswordEntry* passwords, int passwordCount, int refuse);
+  int Close();
+  // Rewinds and starts the reader; 1 when no recording is open.
+  int Play();
+  // 1 when no reader runs.
+  int Stop();
+  int Pause(int pause);
+  int SoundOn();
+  int SoundOff();
+  // Sound is heard only at normal speed.
+  void RateChanged();
+  int SetVolume(int volume);
+  void ClearQueues();
+  // Shows the pictures at the key frame at or before timeStamp and leaves
+  // reading there.
+  int Seek(uint64_t timeStamp);
+  int ShowKey(bool fromStart);
+  // 0 when a picture was written, 1 when none could be.
+  int FrameBmp(uint64_t timeStamp, const char* path);
+  int FirstFrameBmp(const char* path);
+  int CaptureBMP(const char* path);
+  // 0 with the first valid GPS fix within maxReads frame pairs copied out.
+  int ReadFirstGPSInfo(int maxReads, GpsRecord* out);
+  int GetVideoSize(int* width, int* height);
+  int GetFileInfo(FileInfo* out);
+  int GetTerminalInfo(TerminalInfo* out);
+  int GetIOName(IONameBlock* out);
+
+  int SetOSDText(int slot, const char* text, int x, int y, int fromBottom, COLORREF colour);
+  int SetPlayRect(const RECT* rect);
+  int SetMirrorMode(int mirror);
+  int SetDisplayCallBack(void* user, DisplayCallback callback);
+  int SetColour(int saturation, int hue, int brightness, int contrast);
+  int AdjustedWnd();
+
+  void PostInitDraw() override;
+  void ChooseAudioDecoder(const uint8_t* block, int length) override;
+
+  // The group's clock moved or a control changed: a waiting reader looks
+  // again.
+  void Wake() { wake_.Notify(); }
+  // Clock time at which the waiting reader has a picture due; the clock
+  // thread wakes it once the clock gets there.
+  uint64_t WakeAt() const { return wakeAt_; }
+  // Reading has reached the end of the file and every picture read is shown.
+  bool AtEnd() { return endOfFile_ && videoQueue_.Count() == 0; }
+  uint64_t FirstTimeStamp() const { return firstTimeStamp_; }
+  // Audio blocks waiting to be heard.
+  int AudioQueued() { return audioQueue_.Count(); }
+
+ private:
+  static int ReaderMain(void* self);
+  void ReaderLoop();
+  // One step of the reader under the player lock; false when nothing could
+  // be read or presented, so the reader may wait.
+  bool Step();
+  // Reads count frame pairs (with keyOnly, pairs that are not key frames are
+  // passed over); false when the first read already failed.
+  bool ReadFrames(int count, bool keyOnly);
+  void Route(const FrameRecord& record);
+  bool IsDue(uint64_t timeStamp) const;
+  // Forwards the info frames left in a video queue that holds no picture;
+  // true when there were any.
+  bool ForwardInfoOnly();
+  int PresentNext();
+  void ShowWatermark(const uint8_t* frame, uint32_t length);
+  // Hands frames from the video queue to the decoder's BMP writer until one
+  // gives a picture.
+  int WriteFirstPicture(const char* path);
+  void StartSound();
+
+  CThreadBase reader_;
+  CWakeEvent wake_;
+  std::atomic<uint64_t> wakeAt_{0};
+  bool shown_ = false;
+  CFrameQueue videoQueue_;
+  CFrameQueue audioQueue_;
+  CDraw draw_;
+  std::unique_ptr<CVDEC> videoDecoder_;
+  CWave wave_;
+  std::unique_ptr<CADEC> audioDecoder_;
+  int audioCodec_ = 0;
+  int audioVariant_ = 0;
+  std::vector<uint8_t> frameBuffer_;
+  CMutexLock lock_;
+  // Written under the player lock by presentations, read by the reader.
+  std::atomic<uint32_t> lastShowTick_{0};
+  std::unique_ptr<CFenu> fenu_;
+  FileInfo fileInfo_{};
+  std::atomic<bool> endOfFile_{false};
+  uint64_t firstTimeStamp_ = 0;
+  bool deviceMarks_ = false;
+  bool soundOn_ = false;
+  CMulPlay* group_;
+  int index_;
+};

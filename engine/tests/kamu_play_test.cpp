@@ -1,0 +1,524 @@
+// Playing generated channel groups through the _KAMU_* exports with the real
+// plug-ins, off-screen windows and the dummy sound driver. The drawing runs
+// in GDI mode so that the display callback reports every picture's time
+// stamp. Timing bounds here are loose on purpose (sanitizers, busy CI
+// machines); the play benchmark measures the strict figures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "display/soft_display.h"
+#include "engine/fenu_mgr.h"
+#include "engine/kamu.h"
+#include "platform/window/offscreen_window.h"
+#include "tools/medium/medium_generator.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr uint32_t kSizeMessage = WM_USER + 77;
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Waits up to timeoutMs for done().
+template <typename Done>
+bool WaitFor(Done done, int timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    SleepMs(10);
+  }
+  return true;
+}
+
+struct Medium {
+  std::string root;
+  MediumResult result;
+};
+
+std::unique_ptr<Medium> Generate(const std::string& name, MediumOptions options) {
+  auto medium = std::make_unique<Medium>();
+  medium->root =
+      (fs::temp_directory_path() / ("kamu-play-" + name + "-" + std::to_string(getpid()))).string();
+  options.root = medium->root;
+  std::string error;
+  if (!GenerateMedium(options, medium->result, &error)) {
+    ADD_FAILURE() << error;
+    return nullptr;
+  }
+  return medium;
+}
+
+// The recordings of one period in one format, by channel.
+std::vector<GeneratedRecording> Period(const Medium& medium, const std::string& format,
+                                       int period) {
+  std::vector<GeneratedRecording> out;
+  for (const GeneratedRecording& r : medium.result.recordings) {
+    if (r.format == format && r.info.period == period) out.push_back(r);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const auto& a, const auto& b) { return a.info.channel < b.info.channel; });
+  return out;
+}
+
+// What one display callback saw.
+struct Shown {
+  int channel;
+  uint64_t timeStamp;
+  int clockMs;
+};
+
+// A group opened through the exports with one off-screen window per channel,
+// recording what its callbacks report.
+class Group {
+ public:
+  explicit Group(const std::vector<std::string>& paths, std::vector<int> channels = {})
+      : paths_(paths.size(), std::array<char, MAX_PATH>{}) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      std::strncpy(paths_[i].data(), paths[i].c_str(), MAX_PATH - 1);
+      windows_.push_back(std::make_unique<OffscreenWindow>(0, 0, 176, 144));
+      handles_.push_back(windows_.back().get());
+      channels_.push_back(channels.empty() ? static_cast<int>(i) : channels[i]);
+    }
+  }
+  ~Group() { Close(); }
+
+  int Open(const std::vector<std::string>& passwords = {}, int refuse = 0) {
+    std::vector<PasswordEntry> entries(passwords.size());
+    for (size_t i = 0; i < passwords.size(); ++i) {
+      std::strncpy(entries[i].text, passwords[i].c_str(), sizeof(entries[i].text) - 1);
+    }
+    return _KAMU_OpenFile(nullptr, reinterpret_cast<const char(*)[MAX_PATH]>(paths_.data()),
+                          channels_.data(), handles_.data(), static_cast<int>(paths_.size()),
+                          entries.data(), static_cast<int>(entries.size()), refuse, &play_);
+  }
+
+  // Registers every callback, as the video page does.
+  void Watch() {
+    _KAMU_SetMsgInitDraw(play_, windows_[0].get(), kSizeMessage);
+    _KAMU_SetDisplayCallBack(play_, this, &Group::OnDisplay);
+    _KAMU_SetBFrameCallBack(play_, this, &Group::OnInfo);
+    _KAMU_SetEndCallBack(play_, this, &Group::OnEnd);
+  }
+
+  void Close() {
+    if (play_) _KAMU_CloseFile(play_);
+    play_ = nullptr;
+  }
+
+  std::vector<Shown> shown() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return shown_;
+  }
+  void ForgetShown() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    shown_.clear();
+  }
+  int ShownCount(int channel) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return static_cast<int>(std::count_if(shown_.begin(), shown_.end(),
+                                          [&](const Shown& s) { return s.channel == channel; }));
+  }
+  int PlayTime() {
+    int ms = -1;
+    _KAMU_GetPlayTime(play_, &ms);
+    return ms;
+  }
+
+  CMulPlay* play_ = nullptr;
+  std::vector<std::unique_ptr<OffscreenWindow>> windows_;
+  std::atomic<int> ends{0};
+  std::mutex mutex_;
+  std::vector<Shown> shown_;
+  std::vector<std::pair<uint16_t, uint64_t>> infos_;  // flags, time stamp
+
+ private:
+  static int OnDisplay(int index, HDC, int, int, unsigned low, unsigned high, int, int, int,
+                       void* user) {
+    auto* self = static_cast<Group*>(user);
+    const uint64_t ts = (uint64_t{high} << 32) | low;
+    const int clockMs = static_cast<int>((self->play_->Clock() - self->play_->GroupStart()) / 1000);
+    std::lock_guard<std::mutex> hold(self->mutex_);
+    // Repaints of the last picture carry time stamp 0.
+    if (ts == 0 && std::any_of(self->shown_.begin(), self->shown_.end(),
+                               [&](const Shown& s) { return s.channel == index; })) {
+      return 0;
+    }
+    self->shown_.push_back(Shown{index, ts, clockMs});
+    return 0;
+  }
+  static int OnInfo(int, const InfoBlockHeader* block, int length, unsigned low, unsigned high,
+                    void* user) {
+    auto* self = static_cast<Group*>(user);
+    EXPECT_GE(length, static_cast<int>(sizeof(InfoBlockHeader)));
+    std::lock_guard<std::mutex> hold(self->mutex_);
+    self->infos_.emplace_back(block->flags, (uint64_t{high} << 32) | low);
+    return 0;
+  }
+  static int OnEnd(int code, void* user) {
+    EXPECT_EQ(code, 0);
+    ++static_cast<Group*>(user)->ends;
+    return 0;
+  }
+
+  std::vector<std::array<char, MAX_PATH>> paths_;
+  std::vector<int> channels_;
+  std::vector<HWND> handles_;
+};
+
+// The duration the plug-in gives the recording, in ms.
+uint32_t DurationOf(const std::string& path) {
+  int error = 1;
+  auto fenu =
+      CFenuMgr::GetInstance()->OpenRecording(nullptr, path.c_str(), 0, nullptr, 0, 0, &error);
+  return fenu ? fenu->GetDuration() : 0;
+}
+
+std::vector<std::string> PathsOf(const std::vector<GeneratedRecording>& recordings) {
+  std::vector<std::string> paths;
+  for (const auto& r : recordings) paths.push_back(r.path);
+  return paths;
+}
+
+class KamuPlayTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    vexo::DisplayCaps gdi;
+    gdi.present = false;
+    vexo::CSoftDisplay::SetDeviceCaps(gdi);
+    ASSERT_EQ(_KAMU_Initialize(), 0);
+    CFenuMgr::GetInstance()->LoadPluginsFrom(std::string(TARNVIEW_BIN_DIR) + "/");
+
+    MediumOptions plain;
+    plain.channels = 4;
+    plain.seconds = 5;
+    plain.periods = 2;
+    plain.width = 176;
+    plain.height = 144;
+    plain.formats = {"grec", "264"};
+    grec_ = Generate("grec", plain).release();
+
+    MediumOptions locked = plain;
+    locked.channels = 2;
+    locked.periods = 1;
+    locked.formats = {"264"};
+    locked.password = "secret";
+    encrypted_ = Generate("asf", locked).release();
+  }
+  static void TearDownTestSuite() {
+    for (Medium* m : {grec_, encrypted_}) {
+      if (m) fs::remove_all(m->root);
+      delete m;
+    }
+    grec_ = encrypted_ = nullptr;
+    _KAMU_UnInitialize();
+    vexo::CSoftDisplay::SetDeviceCaps(vexo::DisplayCaps{});
+  }
+  void SetUp() override {
+    ASSERT_TRUE(grec_ && encrypted_);
+    if (CFenuMgr::GetInstance()->Count() < 4) GTEST_SKIP() << "plug-ins are not built";
+  }
+
+  static Medium* grec_;
+  static Medium* encrypted_;
+};
+
+Medium* KamuPlayTest::grec_ = nullptr;
+Medium* KamuPlayTest::encrypted_ = nullptr;
+
+TEST_F(KamuPlayTest, GroupPlaysInStepToItsEnd) {
+  // ".264" recordings carry GPS, sensor and status in their info frames.
+  const auto recordings = Period(*grec_, "264", 0);
+  ASSERT_EQ(recordings.size(), 4u);
+  Group group(PathsOf(recordings));
+  ASSERT_EQ(group.Open(), 0);
+  EXPECT_EQ(_KAMU_GetCount(group.play_), 4);
+  FileInfo info{};
+  ASSERT_EQ(_KAMU_GetFileInfo(group.play_, &info), 0);
+  const uint32_t durationMs = info.durationMs;
+  const uint64_t firstTimeStamp = info.firstTimeStamp;
+  EXPECT_EQ(durationMs, DurationOf(recordings[0].path));
+  EXPECT_EQ(firstTimeStamp, group.play_->GroupStart());
+  group.Watch();
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  ASSERT_EQ(_KAMU_PlaySound(group.play_, 0), 0);
+
+  ASSERT_TRUE(WaitFor([&] { return group.ends > 0; }, 30000)) << "no end report";
+  // Every picture is shown, late ones at once; the last few may follow the end report.
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_TRUE(WaitFor([&] { return group.ShownCount(c) >= recordings[c].videoFrames; }, 5000))
+        << "channel " << c << " showed " << group.ShownCount(c);
+  }
+  SleepMs(200);
+  EXPECT_EQ(group.ends, 1) << "the end is reported once";
+  EXPECT_GT(group.PlayTime(), static_cast<int>(durationMs));
+
+  const uint64_t start = group.play_->GroupStart();
+  std::map<int, uint64_t> latest;
+  int worstEarly = -1000000, worstSkew = 0;
+  for (const Shown& s : group.shown()) {
+    ASSERT_TRUE(latest.count(s.channel) == 0 || s.timeStamp > latest[s.channel])
+        << "channel " << s.channel << " out of order";
+    latest[s.channel] = s.timeStamp;
+    const int ms = static_cast<int>((s.timeStamp - start) / 1000);
+    worstEarly = std::max(worstEarly, ms - s.clockMs);
+    for (const auto& [other, ts] : latest) {
+      worstSkew = std::max(worstSkew, std::abs(static_cast<int>((ts - start) / 1000) - ms));
+    }
+  }
+  EXPECT_LE(worstEarly, 51) << "a picture was shown early";
+  EXPECT_LE(worstSkew, 1000) << "channels drifted apart";
+
+  // Each info sample once, newest last, with its GPS, sensor and status parts.
+  {
+    std::lock_guard<std::mutex> hold(group.mutex_);
+    EXPECT_GE(static_cast<int>(group.infos_.size()), recordings[0].infoFrames - 1);
+    EXPECT_LE(static_cast<int>(group.infos_.size()), recordings[0].infoFrames);
+    for (size_t i = 0; i < group.infos_.size(); ++i) {
+      EXPECT_EQ(group.infos_[i].first & 7, 7) << "GPS, sensor and status";
+      if (i > 0) {
+        EXPECT_GT(group.infos_[i].second, group.infos_[i - 1].second);
+      }
+    }
+  }
+  // The picture size was announced for every channel through the first window.
+  std::vector<uintptr_t> announced;
+  for (const auto& m : group.windows_[0]->postedMessages()) {
+    if (m.msg == kSizeMessage) announced.push_back(m.wParam);
+  }
+  std::sort(announced.begin(), announced.end());
+  EXPECT_EQ(announced, (std::vector<uintptr_t>{0, 1, 2, 3}));
+  int width = 0, height = 0;
+  EXPECT_EQ(_KAMU_GetVideoSize(group.play_, 2, &width, &height), 0);
+  EXPECT_EQ(width, 176);
+  EXPECT_EQ(height, 144);
+  EXPECT_GT(group.windows_[3]->presentCount(), 0);
+}
+
+TEST_F(KamuPlayTest, PauseHoldsTheClockAndSeekLandsOnKeyFrames) {
+  const auto recordings = Period(*grec_, "grec", 0);
+  Group group(PathsOf(recordings));
+  ASSERT_EQ(group.Open(), 0);
+  group.Watch();
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  SleepMs(300);
+  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
+  const int held = group.PlayTime();
+  SleepMs(300);
+  EXPECT_EQ(group.PlayTime(), held) << "a paused clock stands still";
+
+  group.ForgetShown();
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, 2500), 0);
+  EXPECT_EQ(group.PlayTime(), 2500);
+  // Key frames come every second: the seek shows the one at 2 s first (a
+  // reader that lagged before the pause may still show a picture of the
+  // first second).
+  const uint64_t key = recordings[0].info.firstTimeStamp + 2000000;
+  std::map<int, uint64_t> first;
+  for (const Shown& s : group.shown()) {
+    if (s.timeStamp >= key - 1000000) first.emplace(s.channel, s.timeStamp);
+  }
+  ASSERT_EQ(first.size(), 4u);
+  for (const auto& [channel, ts] : first) EXPECT_EQ(ts, key) << "channel " << channel;
+  SleepMs(200);
+  EXPECT_EQ(group.PlayTime(), 2500) << "the seek did not release the pause";
+
+  ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
+  ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > 2600; }, 5000));
+  EXPECT_LT(group.PlayTime(), 4500) << "resumed from the seek, not from wall time";
+}
+
+TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
+  const auto recordings = Period(*grec_, "grec", 0);
+  Group group(PathsOf(recordings));
+  ASSERT_EQ(group.Open(), 0);
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  ASSERT_EQ(_KAMU_PlaySound(group.play_, 0), 0);
+  CPlayer* heard = group.play_->Channel(0);
+  CPlayer* silent = group.play_->Channel(1);
+
+  // At normal speed the sound drains channel 0's blocks as they come.
+  SleepMs(1000);
+  EXPECT_LT(heard->AudioQueued(), silent->AudioQueued() / 2);
+
+  // Faster: nothing is pulled, so the heard channel's blocks pile up.
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 1), 0);
+  const int before = heard->AudioQueued();
+  int lowest = before;
+  for (int i = 0; i < 20; ++i) {
+    SleepMs(20);
+    lowest = std::min(lowest, heard->AudioQueued());
+  }
+  EXPECT_GE(lowest, before) << "sound was pulled at rate 1";
+  EXPECT_GT(heard->AudioQueued(), before);
+
+  // Back at normal speed the stale blocks go and the sound is pulled again.
+  const int piled = heard->AudioQueued();
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 0), 0);
+  EXPECT_LT(heard->AudioQueued(), piled);
+
+  // Playing again from the start keeps the channel heard.
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  SleepMs(1000);
+  EXPECT_LT(heard->AudioQueued(), silent->AudioQueued() / 2);
+
+  // The slowest rates still move the clock: 1 / (2 x 6) and 1 / (2 x 8) of
+  // wall time.
+  for (int rate : {-6, -8}) {
+    ASSERT_EQ(_KAMU_SetPlayTime(group.play_, 500), 0);
+    ASSERT_EQ(_KAMU_SetPlayRate(group.play_, rate), 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int c0 = group.PlayTime();
+    SleepMs(600);
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double moved = group.PlayTime() - c0;
+    const double expected = wall / (2 * -rate);
+    EXPECT_GT(moved, expected * 0.5) << "rate " << rate;
+    EXPECT_LT(moved, expected * 1.5 + 10) << "rate " << rate;
+  }
+}
+
+TEST_F(KamuPlayTest, EncryptedChannelsAskForThePassword) {
+  const auto recordings = Period(*encrypted_, "264", 0);
+  ASSERT_EQ(recordings.size(), 2u);
+  {
+    Group group(PathsOf(recordings));
+    EXPECT_EQ(group.Open({}, 1), 2);
+    EXPECT_EQ(group.play_, nullptr);
+    EXPECT_EQ(group.Open({"wrong"}, 1), 2);
+    EXPECT_EQ(group.play_, nullptr);
+  }
+  Group group(PathsOf(recordings));
+  ASSERT_EQ(group.Open({"wrong", "secret"}, 1), 0);
+  EXPECT_EQ(_KAMU_GetCount(group.play_), 2);
+  group.Watch();
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  ASSERT_TRUE(WaitFor([&] { return group.ShownCount(0) > 5 && group.ShownCount(1) > 5; }, 10000));
+}
+
+TEST_F(KamuPlayTest, OpeningChecksItsArgumentsAndKeepsWhatOpened) {
+  const auto recordings = Period(*grec_, "grec", 0);
+  {
+    Group none(std::vector<std::string>{});
+    EXPECT_EQ(none.Open(), 1);
+    std::vector<std::string> eleven(11, recordings[0].path);
+    Group tooMany(eleven);
+    EXPECT_EQ(tooMany.Open(), 1) << "more than ten channels";
+    EXPECT_EQ(tooMany.play_, nullptr);
+  }
+  // The middle channel fails; the group opens with the other two.
+  Group group({recordings[0].path, grec_->root + "/missing.grec", recordings[2].path});
+  ASSERT_EQ(group.Open(), 0);
+  EXPECT_EQ(_KAMU_GetCount(group.play_), 2);
+  int width = -1, height = -1;
+  EXPECT_EQ(_KAMU_GetVideoSize(group.play_, 1, &width, &height), 1) << "failed channel";
+  EXPECT_EQ(_KAMU_GetVideoSize(group.play_, 3, &width, &height), 1) << "outside the group";
+  EXPECT_EQ(width, -1);
+  EXPECT_EQ(_KAMU_GetVideoSize(group.play_, 0, &width, &height), 0);
+  EXPECT_EQ(width, 0) << "no picture yet";
+  EXPECT_EQ(_KAMU_SetMirrorMode(group.play_, 3, 1), 1);
+  EXPECT_EQ(_KAMU_ShowOSDText(group.play_, 5, 0, "x", 0, 0, 0, 0), 1);
+  EXPECT_EQ(_KAMU_ShowOSDText(group.play_, -1, 0, "x", 0, 0, 0, 0), 0);
+
+  // Channels of two periods: the group spans from the first start to the
+  // last end.
+  const auto later = Period(*grec_, "grec", 1);
+  Group spanning({recordings[0].path, later[1].path});
+  ASSERT_EQ(spanning.Open(), 0);
+  FileInfo info{};
+  ASSERT_EQ(_KAMU_GetFileInfo(spanning.play_, &info), 0);
+  const uint64_t gapMs = (later[1].info.firstTimeStamp - recordings[0].info.firstTimeStamp) / 1000;
+  const uint32_t durationMs = info.durationMs;
+  EXPECT_EQ(durationMs, gapMs + DurationOf(later[1].path));
+}
+
+TEST_F(KamuPlayTest, PicturesAndTheFirstFixComeOutOfAnOpenGroup) {
+  const auto recordings = Period(*grec_, "grec", 0);
+  Group group(PathsOf(recordings));
+  ASSERT_EQ(group.Open(), 0);
+  GpsRecord gps{};
+  EXPECT_EQ(_KAMU_ReadFirstGPSInfo(group.play_, 1, 0, &gps), 1) << "nothing read";
+  ASSERT_EQ(_KAMU_ReadFirstGPSInfo(group.play_, 1, 50, &gps), 0);
+  const int valid = gps.valid;
+  const double latitude = gps.latitude;
+  EXPECT_EQ(valid, 1);
+  EXPECT_NE(latitude, 0.0);
+
+  const std::string folder = grec_->root + "/bmp";
+  fs::create_directories(folder);
+  EXPECT_EQ(_KAMU_CaptureBMP(group.play_, 0, (folder + "/none.bmp").c_str()), 1)
+      << "no picture shown yet";
+  EXPECT_EQ(_KAMU_GetFirstFrameBmp(group.play_, (folder + "/first.bmp").c_str()), 0);
+  EXPECT_EQ(_KAMU_GetFrameBmp(group.play_, 2000, (folder + "/at2s.bmp").c_str()), 0);
+  EXPECT_EQ(_KAMU_GetFrameBmp(group.play_, 0, "/nonexistent-folder/x.bmp"), 1);
+  for (const char* name : {"/first.bmp", "/at2s.bmp"}) {
+    std::ifstream in(folder + name, std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "BM") << name;
+    EXPECT_EQ(fs::file_size(folder + name), 54u + 176 * 3 * 144) << name;
+  }
+  ASSERT_EQ(_KAMU_PlayFirstFrame(group.play_), 0);
+  EXPECT_EQ(_KAMU_CaptureBMP(group.play_, 0, (folder + "/shown.bmp").c_str()), 0);
+  EXPECT_EQ(_KAMU_CaptureBMP(group.play_, 0, "/nonexistent-folder/x.bmp"), 1);
+  EXPECT_EQ(_KAMU_CaptureBMP(group.play_, 4, (folder + "/x.bmp").c_str()), 1);
+}
+
+TEST(KamuExports, NullHandlesAreRefused) {
+  CMulPlay* none = nullptr;
+  int value = 0;
+  EXPECT_EQ(_KAMU_CloseFile(none), 1);
+  EXPECT_EQ(_KAMU_GetCount(none), 1);
+  EXPECT_EQ(_KAMU_Play(none), 1);
+  EXPECT_EQ(_KAMU_Stop(none), 1);
+  EXPECT_EQ(_KAMU_Pause(none, 1), 1);
+  EXPECT_EQ(_KAMU_SetPlayRate(none, 1), 1);
+  EXPECT_EQ(_KAMU_GetPlayTime(none, &value), 1);
+  EXPECT_EQ(_KAMU_SetPlayTime(none, 5), 1);
+  EXPECT_EQ(_KAMU_GetVideoSize(none, 0, &value, &value), 1);
+  EXPECT_EQ(_KAMU_CaptureBMP(none, 0, "x.bmp"), 1);
+  EXPECT_EQ(_KAMU_PlayOneByOne(none), 1);
+  EXPECT_EQ(_KAMU_SetDecCallBack(none, nullptr, nullptr), 0) << "stub";
+  EXPECT_EQ(_KAMU_CaptureJPEG(none, 0, "x.jpg"), 0) << "stub";
+  EXPECT_EQ(_KAMU_SetVideoSHParam(&value, none, 0, 0, 0, 0), 1);
+}
+
+// Stopping, closing and reopening groups while they play: no deadlock, and
+// every thread ends (leaks show under the sanitizer's leak check).
+TEST_F(KamuPlayTest, ReopeningWhilePlayingLeavesNothingBehind) {
+  const auto recordings = Period(*grec_, "grec", 1);
+  const auto threads = [] {
+    return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator{});
+  };
+  const auto before = threads();
+  for (int i = 0; i < 200; ++i) {
+    Group group(PathsOf(recordings));
+    ASSERT_EQ(group.Open(), 0);
+    group.Watch();
+    _KAMU_Play(group.play_);
+    if (i % 3 == 0) _KAMU_PlaySound(group.play_, i % 4);
+    SleepMs(i % 7);
+    if (i % 4 == 1) _KAMU_Pause(group.play_, 1);
+    if (i % 5 == 2) _KAMU_SetPlayTime(group.play_, 1000);
+    if (i % 2 == 0) _KAMU_Stop(group.play_);
+    if (i % 6 == 3) _KAMU_Play(group.play_);
+  }
+  // The sound driver may keep a thread of its own.
+  EXPECT_LE(threads(), before + 2);
+}
+
+}  // namespace
