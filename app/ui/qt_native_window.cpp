@@ -6,6 +6,7 @@
 
 #include "app/ui/qt_convert.h"
 #include "app/ui/window_message.h"
+#include "platform/window/picture_copy.h"
 
 namespace {
 
@@ -50,10 +51,9 @@ void CQtNativeWindow::post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 void CQtNativeWindow::present(const QImage& picture) {
   // A deep copy, made on the caller's thread: the caller may draw into its
   // picture (even one over its own buffer) as soon as this returns.
-  QImage copy = picture.copy();
   std::lock_guard<std::mutex> lock(mutex_);
   if (!alive_) return;
-  picture_ = std::move(copy);
+  platform::CopyPicture(picture, picture_);
   // One repaint request covers any number of pictures presented before it runs.
   if (repaint_pending_) return;
   repaint_pending_ = true;

@@ -1,5 +1,7 @@
 #include "platform/window/offscreen_window.h"
 
+#include "platform/window/picture_copy.h"
+
 OffscreenWindow::OffscreenWindow(int x, int y, int width, int height, int border)
     : x_(x), y_(y), width_(width), height_(height), border_(border) {}
 
@@ -33,9 +35,8 @@ void OffscreenWindow::post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 
 void OffscreenWindow::present(const QImage& picture) {
   // A deep copy: the caller goes on drawing into its own picture.
-  QImage copy = picture.copy();
   std::lock_guard lock(mutex_);
-  last_picture_ = std::move(copy);
+  platform::CopyPicture(picture, last_picture_);
   ++present_count_;
 }
 
