@@ -264,7 +264,8 @@ TEST_F(KamuPlayTest, GroupPlaysInStepToItsEnd) {
   }
   SleepMs(200);
   EXPECT_EQ(group.ends, 1) << "the end is reported once";
-  EXPECT_GT(group.PlayTime(), static_cast<int>(durationMs));
+  // The clock has passed the end; whole milliseconds may read it as the end itself.
+  EXPECT_GE(group.PlayTime(), static_cast<int>(durationMs));
 
   const uint64_t start = group.play_->GroupStart();
   std::map<int, uint64_t> latest;
