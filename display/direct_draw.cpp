@@ -162,24 +162,24 @@ int CDirectDraw::DrawYUV420(const uint8_t* y, int y_stride, const uint8_t* u, co
   // Planes narrower than the picture would be read past their rows.
   if (!y || !u || !v || y_stride < width_ || uv_stride < (width_ + 1) / 2) return -1;
 
-  CopyPlanes(y, y_stride, u, v, uv_stride);
-  AdjustCopies(y_stride, uv_stride);
-  return mode_ == kModeGdi ? DrawGdi(y_stride, uv_stride, ts_low, ts_high)
-                           : DrawDirect(y_stride, uv_stride);
+  const vexo::Yv12Picture picture = PlanesToShow(y, y_stride, u, v, uv_stride);
+  return mode_ == kModeGdi ? DrawGdi(picture, ts_low, ts_high) : DrawDirect(picture);
 }
 
-void CDirectDraw::CopyPlanes(const uint8_t* y, int y_stride, const uint8_t* u, const uint8_t* v,
-                             int uv_stride) {
+vexo::Yv12Picture CDirectDraw::PlanesToShow(const uint8_t* y, int y_stride, const uint8_t* u,
+                                            const uint8_t* v, int uv_stride) {
+  const int brightness = brightness_, contrast = contrast_;
+  const int saturation = saturation_, hue = hue_;
+  // The caller's planes are shown as they are unless a colour adjustment
+  // must change them; only then are they copied.
+  if (brightness == 0 && contrast == 0 && saturation == 0 && hue == 0) {
+    return vexo::Yv12Picture{y, u, v, y_stride, uv_stride, width_, height_};
+  }
   const size_t luma = static_cast<size_t>(height_) * y_stride;
   const size_t chroma = static_cast<size_t>(ChromaRows(height_)) * uv_stride;
   y_copy_.assign(y, y + luma);
   u_copy_.assign(u, u + chroma);
   v_copy_.assign(v, v + chroma);
-}
-
-void CDirectDraw::AdjustCopies(int y_stride, int uv_stride) {
-  const int brightness = brightness_, contrast = contrast_;
-  const int saturation = saturation_, hue = hue_;
   if (brightness != 0 || contrast != 0) {
     vexo::AdjustBrightnessContrast(brightness, contrast, y_copy_.data(), y_stride, u_copy_.data(),
                                    v_copy_.data(), uv_stride, width_, height_);
@@ -189,14 +189,14 @@ void CDirectDraw::AdjustCopies(int y_stride, int uv_stride) {
                                 y_copy_.data(), y_stride, u_copy_.data(), v_copy_.data(), uv_stride,
                                 height_, width_);
   }
+  return vexo::Yv12Picture{y_copy_.data(), u_copy_.data(), v_copy_.data(), y_stride,
+                           uv_stride,      width_,         height_};
 }
 
-int CDirectDraw::DrawGdi(int y_stride, int uv_stride, uint32_t ts_low, uint32_t ts_high) {
+int CDirectDraw::DrawGdi(const vexo::Yv12Picture& picture, uint32_t ts_low, uint32_t ts_high) {
   const int width = width_, height = height_;
   const int pitch = GdiPitch(width);
-  vexo::Yv12ToBgr24(vexo::Yv12Picture{y_copy_.data(), u_copy_.data(), v_copy_.data(), y_stride,
-                                      uv_stride, width, height},
-                    rgb_.data(), pitch, false);
+  vexo::Yv12ToBgr24(picture, rgb_.data(), pitch, false);
   // Each view wraps the RGB buffer alone, so painting writes into the buffer.
   auto view = [&] { return QImage(rgb_.data(), width, height, pitch, QImage::Format_BGR888); };
   const int window_width = window_rect_.right - window_rect_.left;
@@ -219,21 +219,22 @@ int CDirectDraw::DrawGdi(int y_stride, int uv_stride, uint32_t ts_low, uint32_t 
   return 0;
 }
 
-void CDirectDraw::FillVideoSurface(const vexo::SurfaceLock& lock, int y_stride, int uv_stride) {
-  const int width = width_, height = height_;
-  const vexo::Yv12Picture picture{y_copy_.data(), u_copy_.data(), v_copy_.data(), y_stride,
-                                  uv_stride,      width,          height};
+void CDirectDraw::FillVideoSurface(const vexo::SurfaceLock& lock,
+                                   const vexo::Yv12Picture& picture) {
+  const int width = picture.width, height = picture.height;
   switch (mode_) {
     case kModeYv12: {
       for (int row = 0; row < height; ++row) {
-        std::memcpy(lock.bits + row * lock.pitch, &y_copy_[row * y_stride], width);
+        std::memcpy(lock.bits + row * lock.pitch, picture.y + row * picture.y_stride, width);
       }
       const int chroma_pitch = lock.pitch / 2, chroma_width = (width + 1) / 2;
       uint8_t* v_plane = lock.bits + static_cast<size_t>(lock.pitch) * height;
       uint8_t* u_plane = v_plane + static_cast<size_t>(chroma_pitch) * ChromaRows(height);
       for (int row = 0; row < ChromaRows(height); ++row) {
-        std::memcpy(v_plane + row * chroma_pitch, &v_copy_[row * uv_stride], chroma_width);
-        std::memcpy(u_plane + row * chroma_pitch, &u_copy_[row * uv_stride], chroma_width);
+        std::memcpy(v_plane + row * chroma_pitch, picture.v + row * picture.uv_stride,
+                    chroma_width);
+        std::memcpy(u_plane + row * chroma_pitch, picture.u + row * picture.uv_stride,
+                    chroma_width);
       }
       return;
     }
@@ -246,11 +247,11 @@ void CDirectDraw::FillVideoSurface(const vexo::SurfaceLock& lock, int y_stride, 
   }
 }
 
-int CDirectDraw::DrawDirect(int y_stride, int uv_stride) {
+int CDirectDraw::DrawDirect(const vexo::Yv12Picture& picture) {
   if (!primary_ || !video_) return -9;
   vexo::SurfaceLock lock;
   if (!video_->Lock(&lock)) return -3;
-  FillVideoSurface(lock, y_stride, uv_stride);
+  FillVideoSurface(lock, picture);
   video_->Unlock();
   window_rect_ = window_->clientRectOnScreen();
 

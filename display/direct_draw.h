@@ -13,6 +13,7 @@
 #include "base/mutex_lock.h"
 #include "display/soft_display.h"
 #include "display/vexo.h"
+#include "display/yuv_convert.h"
 
 class CDirectDraw {
  public:
@@ -51,12 +52,12 @@ class CDirectDraw {
 
   int CreateDirectDraw(int width, int height);
   void ReleaseDirectDraw();
-  void CopyPlanes(const uint8_t* y, int y_stride, const uint8_t* u, const uint8_t* v,
-                  int uv_stride);
-  void AdjustCopies(int y_stride, int uv_stride);
-  int DrawGdi(int y_stride, int uv_stride, uint32_t ts_low, uint32_t ts_high);
-  int DrawDirect(int y_stride, int uv_stride);
-  void FillVideoSurface(const vexo::SurfaceLock& lock, int y_stride, int uv_stride);
+  // The planes to draw: the caller's, or adjusted copies of them.
+  vexo::Yv12Picture PlanesToShow(const uint8_t* y, int y_stride, const uint8_t* u, const uint8_t* v,
+                                 int uv_stride);
+  int DrawGdi(const vexo::Yv12Picture& picture, uint32_t ts_low, uint32_t ts_high);
+  int DrawDirect(const vexo::Yv12Picture& picture);
+  void FillVideoSurface(const vexo::SurfaceLock& lock, const vexo::Yv12Picture& picture);
   void DrawOSD(PaintContext* dc, int width, int height);
   bool HasOsdText() const;
   bool PlayRectFits(const RECT& rect) const;
