@@ -10,6 +10,7 @@
 #include "plugins/asfavi/file_asf.h"
 #include "plugins/asfavi/file_avi.h"
 #include "plugins/asfavi/tesk_log_factory.h"
+#include "plugins/framework/channel_digit.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ const char* CFileSearchQELT::CheckFileName(const char* path) {
 int CFileSearchQELT::GetChannels(const char* path, std::vector<int>& channels) {
   const char* name = CheckFileName(path);
   if (!name) return 0;
-  channels.push_back(name[kChannelAt] - '1');
+  channels.push_back(ChannelOfDigit(name[kChannelAt]));
   return 1;
 }
 

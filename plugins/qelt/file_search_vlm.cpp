@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "plugins/framework/channel_digit.h"
+
 namespace {
 
 constexpr size_t kNameLength = 43;
@@ -28,7 +30,7 @@ const char* CFileSearchVLM::CheckFileName(const char* path) {
 int CFileSearchVLM::GetChannels(const char* path, std::vector<int>& channels) {
   const char* name = CheckFileName(path);
   if (!name) return 0;
-  channels.push_back(name[35] - '1');
+  channels.push_back(ChannelOfDigit(name[35]));
   return 1;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "plugins/framework/channel_digit.h"
+
 namespace {
 
 constexpr size_t kNameLength = 32;
@@ -28,7 +30,7 @@ const char* CFileSearchUlko::CheckFileName(const char* path) {
 int CFileSearchUlko::GetChannels(const char* path, std::vector<int>& channels) {
   const char* name = CheckFileName(path);
   if (!name) return 0;
-  channels.push_back(name[5] - '1');
+  channels.push_back(ChannelOfDigit(name[5]));
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/byte_writer.h"
+#include "plugins/framework/channel_digit.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::string CGrecWriter::FileName(const RecordingInfo& info) const {
   char name[64];
   std::snprintf(name, sizeof(name), "TVR00001-%02u%02u%02u-%02u%02u%02u-000000-00%c%c0%c00.grec",
                 s.wYear % 100, s.wMonth, s.wDay, s.wHour, s.wMinute, s.wSecond, '0' + info.fps,
-                info.alarm ? '2' : '0', '1' + info.channel);
+                info.alarm ? '2' : '0', ChannelDigit(info.channel));
   return name;
 }
 

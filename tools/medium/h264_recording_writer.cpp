@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/byte_writer.h"
+#include "plugins/framework/channel_digit.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ std::string CH264RecordingWriter::FileName(const RecordingInfo& info) const {
   const SYSTEMTIME& s = info.start;
   char name[64];
   std::snprintf(name, sizeof(name), "TVB-0%c-%02u%02u%02u-%02u%02u%02u-000%c%c0.h264",
-                '1' + info.channel, s.wHour, s.wMinute, s.wSecond, s.wYear % 100, s.wMonth, s.wDay,
-                96 + std::min(info.fps, 30), info.alarm ? '1' : '0');
+                ChannelDigit(info.channel), s.wHour, s.wMinute, s.wSecond, s.wYear % 100, s.wMonth,
+                s.wDay, 96 + std::min(info.fps, 30), info.alarm ? '1' : '0');
   return name;
 }
 

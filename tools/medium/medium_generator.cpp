@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "plugins/framework/channel_digit.h"
 #include "tools/medium/channel_source.h"
 #include "tools/medium/event_log_writer.h"
 #include "tools/medium/period_writer.h"
@@ -101,6 +102,11 @@ std::string ValidateOptions(const MediumOptions& o) {
   for (const std::string& format : o.formats) {
     const std::unique_ptr<CMultiChannelWriter> multi = CreateMultiChannelWriter(format);
     if (!CreateMediumWriter(format) && !multi) return "unknown format: " + format;
+    // One digit names the channel of a single-channel recording.
+    if (!multi && o.channels > kChannelDigitChannels) {
+      return "a ." + format + " recording names at most " + std::to_string(kChannelDigitChannels) +
+             " channels";
+    }
     if (multi && o.channels > multi->MaxChannels()) {
       return "a ." + format + " recording holds at most " + std::to_string(multi->MaxChannels()) +
              " channels";

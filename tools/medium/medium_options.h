@@ -8,7 +8,7 @@
 
 struct MediumOptions {
   std::string root;  // folder that receives the day folders
-  int channels = 4;  // 1-16
+  int channels = 4;  // 1-16; at most 10 for formats that name the channel by one digit
   int seconds = 60;  // length of each recording
   int periods = 2;   // recording periods; every second one is an alarm recording
   int width = 352;

@@ -45,6 +45,27 @@ TEST(MediumGenerator, WritesEveryChannelPeriodAndFormat) {
   EXPECT_EQ(fs::path(result.recordings[7].path).filename(), "TVB-02-100102-130506-000y10.h264");
 }
 
+// The one-digit channel field names ten channels: '1' to '9', then '0'.
+TEST(MediumGenerator, TheTenthChannelIsNamedWithDigitZero) {
+  MediumOptions o = TinyOptions(std::string(getenv("HOME")) + "/ten");
+  o.channels = 10;
+  o.seconds = 1;
+  o.periods = 1;
+  o.width = 32;
+  o.height = 32;
+  o.formats = {"grec", "h264", "264"};
+  MediumResult result;
+  std::string error;
+  ASSERT_TRUE(GenerateMedium(o, result, &error)) << error;
+  std::vector<std::string> tenth;
+  for (const GeneratedRecording& r : result.recordings) {
+    if (r.info.channel == 9) tenth.push_back(fs::path(r.path).filename().string());
+  }
+  EXPECT_EQ(tenth, (std::vector<std::string>{"TVR00001-130506-100000-000000-00I00000.grec",
+                                             "TVB-00-100000-130506-000y00.h264",
+                                             "A20130506-10000000N0P0.264"}));
+}
+
 // One ".krel" file a period holds every channel; its info frames come with
 // channel 0 alone.
 TEST(MediumGenerator, WritesOneKrelFilePerPeriod) {
@@ -82,6 +103,7 @@ TEST(MediumGenerator, RefusesBadOptions) {
       {[](MediumOptions& o) { o.formats = {"mp3"}; }, "unknown format: mp3"},
       {[](MediumOptions& o) { o.root.clear(); }, "output folder"},
       {[](MediumOptions& o) { o.channels = 9, o.formats = {"krel"}; }, "at most 8 channels"},
+      {[](MediumOptions& o) { o.channels = 11, o.formats = {"grec"}; }, "at most 10 channels"},
       {[](MediumOptions& o) { o.eventLogs = "syslog"; }, "event logs"},
   };
   for (const auto& c : cases) {
