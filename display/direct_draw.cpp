@@ -18,9 +18,6 @@ constexpr int kMaxPictureSide = 8192;
 // Height of the OSD font, that of the system font of a fresh device context.
 constexpr int kOsdFontPixels = 16;
 
-// Rows of a 24-bit picture are padded to four bytes, as a DIB's are.
-int GdiPitch(int width) { return (width * 3 + 3) / 4 * 4; }
-
 int ChromaRows(int height) { return (height + 1) / 2; }
 
 }  // namespace
@@ -86,13 +83,13 @@ int CDirectDraw::CreateDirectDraw(int width, int height) {
   }
   if (!video_) return -4;
 
+  // The helper surface is no longer drawn through, but a display that cannot
+  // make one still sends the window to GDI mode. Surfaces take memory only
+  // when first drawn into.
   helper_ = display_->CreateSurface(SurfaceFormat::kRgb32, width, height);
   if (!helper_) return -2;
   if (!primary_->SetClipper(window_)) return -3;
-
-  video_->ColorFill(0);
-  helper_->ColorFill(0);
-  if (primary_->Blt(window_rect_, *video_, nullptr, false) == BltResult::kUnsupported) return -5;
+  if (primary_->CanBlt(window_rect_, *video_, nullptr) == BltResult::kUnsupported) return -5;
   return 0;
 }
 
@@ -109,7 +106,6 @@ int CDirectDraw::InitDraw(int width, int height) {
   }
   width_ = width;
   height_ = height;
-  rgb_.assign(static_cast<size_t>(width) * height * 4, 0);
   ready_ = true;
   return 0;
 }
@@ -163,7 +159,15 @@ int CDirectDraw::DrawYUV420(const uint8_t* y, int y_stride, const uint8_t* u, co
   if (!y || !u || !v || y_stride < width_ || uv_stride < (width_ + 1) / 2) return -1;
 
   const vexo::Yv12Picture picture = PlanesToShow(y, y_stride, u, v, uv_stride);
-  return mode_ == kModeGdi ? DrawGdi(picture, ts_low, ts_high) : DrawDirect(picture);
+  // A display callback is called wherever the picture is drawn over, so a
+  // window that has one is never drawn through the RGB565 surface.
+  if (mode_ == kModeRgb565 && !HasDisplayCallback()) return DrawRgb565(picture);
+  return DrawStretched(picture, ts_low, ts_high);
+}
+
+bool CDirectDraw::HasDisplayCallback() {
+  CAutoLock lock(&callback_lock_);
+  return callback_ != nullptr;
 }
 
 vexo::Yv12Picture CDirectDraw::PlanesToShow(const uint8_t* y, int y_stride, const uint8_t* u,
@@ -193,84 +197,53 @@ vexo::Yv12Picture CDirectDraw::PlanesToShow(const uint8_t* y, int y_stride, cons
                            uv_stride,      width_,         height_};
 }
 
-int CDirectDraw::DrawGdi(const vexo::Yv12Picture& picture, uint32_t ts_low, uint32_t ts_high) {
-  const int width = width_, height = height_;
-  const int pitch = GdiPitch(width);
-  vexo::Yv12ToBgr24(picture, rgb_.data(), pitch, false);
-  // Each view wraps the RGB buffer alone, so painting writes into the buffer.
-  auto view = [&] { return QImage(rgb_.data(), width, height, pitch, QImage::Format_BGR888); };
+int CDirectDraw::DrawStretched(const vexo::Yv12Picture& picture, uint32_t ts_low,
+                               uint32_t ts_high) {
+  // The YUV modes present on the primary surface over the client area; GDI
+  // draws into the window's device context inside its border.
+  const bool yuv = mode_ == kModeYv12 || mode_ == kModeUyvy;
+  if (yuv && !primary_) return -9;
+  RECT dst;
+  if (yuv) {
+    window_rect_ = window_->clientRectOnScreen();
+    dst =
+        RECT{0, 0, window_rect_.right - window_rect_.left, window_rect_.bottom - window_rect_.top};
+  } else {
+    dst = RECT{0, 0, window_rect_.right - window_rect_.left - 2,
+               window_rect_.bottom - window_rect_.top - 2};
+  }
   const int window_width = window_rect_.right - window_rect_.left;
   const int window_height = window_rect_.bottom - window_rect_.top;
-  const int mirror = mirror_;
-  {
-    PaintContext dc(view());
-    DrawOSD(&dc, width, height);
+  const int width = width_, height = height_, mirror = mirror_;
+  auto paint = [&](PaintContext* dc) {
+    DrawOSD(dc, width, height);
     CAutoLock lock(&callback_lock_);
     if (callback_) {
-      callback_(index_, &dc, width, height, ts_low, ts_high, window_width, window_height, mirror,
+      callback_(index_, dc, width, height, ts_low, ts_high, window_width, window_height, mirror,
                 callback_user_);
     }
+  };
+  RECT source{0, 0, width, height};
+  {
+    CAutoLock lock(&play_rect_lock_);
+    if (play_rect_valid_ && PlayRectFits(play_rect_)) source = play_rect_;
   }
-  CAutoLock lock(&play_rect_lock_);
-  const bool clip = play_rect_valid_ && PlayRectFits(play_rect_);
-  const RECT source = clip ? play_rect_ : RECT{0, 0, width, height};
-  window_dc_->StretchAndPresent(view(), source, RECT{0, 0, window_width - 2, window_height - 2},
-                                mirror == 1);
+  vexo::CWindowSurface* surface = yuv ? primary_.get() : window_dc_.get();
+  surface->StretchYuvAndPresent(picture, source, dst, mirror == 1, paint);
   return 0;
 }
 
-void CDirectDraw::FillVideoSurface(const vexo::SurfaceLock& lock,
-                                   const vexo::Yv12Picture& picture) {
-  const int width = picture.width, height = picture.height;
-  switch (mode_) {
-    case kModeYv12: {
-      for (int row = 0; row < height; ++row) {
-        std::memcpy(lock.bits + row * lock.pitch, picture.y + row * picture.y_stride, width);
-      }
-      const int chroma_pitch = lock.pitch / 2, chroma_width = (width + 1) / 2;
-      uint8_t* v_plane = lock.bits + static_cast<size_t>(lock.pitch) * height;
-      uint8_t* u_plane = v_plane + static_cast<size_t>(chroma_pitch) * ChromaRows(height);
-      for (int row = 0; row < ChromaRows(height); ++row) {
-        std::memcpy(v_plane + row * chroma_pitch, picture.v + row * picture.uv_stride,
-                    chroma_width);
-        std::memcpy(u_plane + row * chroma_pitch, picture.u + row * picture.uv_stride,
-                    chroma_width);
-      }
-      return;
-    }
-    case kModeUyvy:
-      vexo::Yv12ToUyvy(picture, lock.bits, lock.pitch);
-      return;
-    default:
-      vexo::Yv12ToRgb565(picture, lock.bits, lock.pitch);
-      return;
-  }
-}
-
-int CDirectDraw::DrawDirect(const vexo::Yv12Picture& picture) {
+int CDirectDraw::DrawRgb565(const vexo::Yv12Picture& picture) {
   if (!primary_ || !video_) return -9;
   vexo::SurfaceLock lock;
   if (!video_->Lock(&lock)) return -3;
-  FillVideoSurface(lock, picture);
+  vexo::Yv12ToRgb565(picture, lock.bits, lock.pitch);
   video_->Unlock();
   window_rect_ = window_->clientRectOnScreen();
-
-  const vexo::CSoftSurface* shown = video_.get();
-  {
-    CAutoLock osd(&osd_lock_);
-    if (HasOsdText()) {
-      if (mode_ == kModeRgb565) {
-        DrawOSD(video_->GetDC().get(), width_, height_);
-      } else if (helper_->BltFrom(*video_) && helper_->Lock(&lock)) {
-        DrawOSD(helper_->GetDC().get(), width_, height_);
-        helper_->Unlock();
-        shown = helper_.get();
-      }
-    }
-  }
+  DrawOSD(video_->GetDC().get(), width_, height_);
   CAutoLock play(&play_rect_lock_);
   const bool clip = play_rect_valid_ && PlayRectFits(play_rect_);
-  primary_->Blt(window_rect_, *shown, clip ? &play_rect_ : nullptr, mirror_ == 1);
+  primary_->Blt(window_rect_, *video_, clip ? &play_rect_ : nullptr, mirror_ == 1);
   return 0;
 }
 

@@ -1,7 +1,10 @@
 // One video window's drawing object: shows 4:2:0 pictures through the software
 // display layer (YV12, UYVY or RGB565 surfaces) or, when the display cannot,
 // through QtGui (GDI mode), with picture adjustment, six OSD text slots, a
-// display callback (GDI mode), a play rectangle and a left-right mirror.
+// display callback, a play rectangle and a left-right mirror. In every mode but
+// RGB565 the picture is scaled to the window and converted in one pass, and
+// the OSD and the callback draw over the scaled picture in picture
+// coordinates.
 #pragma once
 
 #include <atomic>
@@ -55,11 +58,13 @@ class CDirectDraw {
   // The planes to draw: the caller's, or adjusted copies of them.
   vexo::Yv12Picture PlanesToShow(const uint8_t* y, int y_stride, const uint8_t* u, const uint8_t* v,
                                  int uv_stride);
-  int DrawGdi(const vexo::Yv12Picture& picture, uint32_t ts_low, uint32_t ts_high);
-  int DrawDirect(const vexo::Yv12Picture& picture);
-  void FillVideoSurface(const vexo::SurfaceLock& lock, const vexo::Yv12Picture& picture);
+  // Scales the picture straight onto the window (YUV and GDI modes), with the
+  // OSD and the display callback drawn over it.
+  int DrawStretched(const vexo::Yv12Picture& picture, uint32_t ts_low, uint32_t ts_high);
+  int DrawRgb565(const vexo::Yv12Picture& picture);
   void DrawOSD(PaintContext* dc, int width, int height);
   bool HasOsdText() const;
+  bool HasDisplayCallback();
   bool PlayRectFits(const RECT& rect) const;
 
   // Guards the window, the surfaces, the picture size, the mode and the RGB
@@ -77,7 +82,6 @@ class CDirectDraw {
   std::unique_ptr<vexo::CWindowSurface> window_dc_;
   bool ready_ = false;
   int mode_ = kModeUyvy;
-  std::vector<uint8_t> rgb_;
   std::vector<uint8_t> y_copy_, u_copy_, v_copy_;
 
   CMutexLock callback_lock_;

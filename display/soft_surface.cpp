@@ -72,14 +72,16 @@ bool IsYuv(SurfaceFormat format) {
 }
 
 CSoftSurface::CSoftSurface(SurfaceFormat format, int width, int height)
-    : format_(format),
-      width_(width),
-      height_(height),
-      pitch_(PitchOf(format, width)),
-      bits_(BytesOf(format, pitch_, height), 0) {}
+    : format_(format), width_(width), height_(height), pitch_(PitchOf(format, width)) {}
+
+uint8_t* CSoftSurface::Bits() {
+  if (bits_.empty()) bits_.assign(BytesOf(format_, pitch_, height_), 0);
+  return bits_.data();
+}
 
 bool CSoftSurface::Lock(SurfaceLock* lock) {
   if (locked_) return false;
+  Bits();
   locked_ = true;
   *lock = SurfaceLock{bits_.data(), pitch_};
   return true;
@@ -90,6 +92,7 @@ void CSoftSurface::Unlock() { locked_ = false; }
 void CSoftSurface::ColorFill(COLORREF colour) {
   const Yuv yuv = YuvOf(colour);
   const uint8_t r = ColorRefRed(colour), g = ColorRefGreen(colour), b = ColorRefBlue(colour);
+  Bits();
   switch (format_) {
     case SurfaceFormat::kYv12: {
       const size_t luma = static_cast<size_t>(pitch_) * height_;
@@ -115,6 +118,7 @@ void CSoftSurface::ColorFill(COLORREF colour) {
 }
 
 QImage CSoftSurface::View() {
+  Bits();
   switch (format_) {
     case SurfaceFormat::kRgb565:
       return QImage(bits_.data(), width_, height_, pitch_, QImage::Format_RGB16);
@@ -139,12 +143,12 @@ bool CSoftSurface::BltFrom(const CSoftSurface& src) {
     return true;
   }
   if (format_ != SurfaceFormat::kRgb32) return false;
-  src.ConvertToRgb32(bits_.data(), pitch_);
+  src.ConvertToRgb32(Bits(), pitch_);
   return true;
 }
 
 QImage CSoftSurface::Rgb32(QImage* scratch) const {
-  if (format_ == SurfaceFormat::kRgb32) {
+  if (format_ == SurfaceFormat::kRgb32 && !bits_.empty()) {
     return QImage(bits_.data(), width_, height_, pitch_, QImage::Format_RGB32);
   }
   if (scratch->width() != width_ || scratch->height() != height_ ||
@@ -156,6 +160,11 @@ QImage CSoftSurface::Rgb32(QImage* scratch) const {
 }
 
 void CSoftSurface::ConvertToRgb32(uint8_t* dst, int dst_pitch) const {
+  // A surface never drawn into is black (all zero bytes).
+  if (bits_.empty()) {
+    for (int row = 0; row < height_; ++row) std::memset(dst + row * dst_pitch, 0, width_ * 4);
+    return;
+  }
   const uint8_t* bits = bits_.data();
   switch (format_) {
     case SurfaceFormat::kYv12: {

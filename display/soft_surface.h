@@ -1,6 +1,6 @@
 // An off-screen surface of the software display layer: a picture-sized block
-// of memory in one pixel format, with lock, colour fill, a device context for
-// the RGB formats and conversion to the display format.
+// of memory in one pixel format (taken when first drawn into), with lock, colour fill, a device
+// context for the RGB formats and conversion to the display format.
 #pragma once
 
 #include <QImage>
@@ -51,6 +51,8 @@ class CSoftSurface {
   QImage Rgb32(QImage* scratch) const;
 
  private:
+  // The pixel memory, allocated (zeroed) at first use.
+  uint8_t* Bits();
   QImage View();
   void ConvertToRgb32(uint8_t* dst, int dst_pitch) const;
 

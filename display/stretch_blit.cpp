@@ -12,33 +12,54 @@ inline int SourceOffset(int dst_offset, int src_size, int dst_size) {
   return static_cast<int>((2LL * dst_offset + 1) * src_size / (2LL * dst_size));
 }
 
+// The part of dst_rect inside dst and, for each of its columns, the source
+// column; false when nothing is drawn.
+struct StretchPlan {
+  int x0, x1, y0, y1;
+  std::vector<int> source_x;
+};
+
+bool PlanStretch(int src_width, int src_height, const RECT& src_rect, const QImage& dst,
+                 const RECT& dst_rect, bool mirror, StretchPlan* plan) {
+  const int sw = src_rect.right - src_rect.left, sh = src_rect.bottom - src_rect.top;
+  const int dw = dst_rect.right - dst_rect.left, dh = dst_rect.bottom - dst_rect.top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return false;
+  if (src_rect.left < 0 || src_rect.top < 0 || src_rect.right > src_width ||
+      src_rect.bottom > src_height) {
+    return false;
+  }
+  plan->x0 = std::max(dst_rect.left, 0);
+  plan->x1 = std::min(dst_rect.right, dst.width());
+  plan->y0 = std::max(dst_rect.top, 0);
+  plan->y1 = std::min(dst_rect.bottom, dst.height());
+  if (plan->x0 >= plan->x1 || plan->y0 >= plan->y1) return false;
+  plan->source_x.resize(plan->x1 - plan->x0);
+  for (int dx = plan->x0; dx < plan->x1; ++dx) {
+    const int s = SourceOffset(dx - dst_rect.left, sw, dw);
+    plan->source_x[dx - plan->x0] = mirror ? src_rect.right - 1 - s : src_rect.left + s;
+  }
+  return true;
+}
+
+int SourceRow(int dy, const RECT& src_rect, const RECT& dst_rect) {
+  return src_rect.top + SourceOffset(dy - dst_rect.top, src_rect.bottom - src_rect.top,
+                                     dst_rect.bottom - dst_rect.top);
+}
+
 }  // namespace
 
 void StretchBlit(const QImage& src, const RECT& src_rect, QImage* dst, const RECT& dst_rect,
                  bool mirror) {
-  const int sw = src_rect.right - src_rect.left, sh = src_rect.bottom - src_rect.top;
-  const int dw = dst_rect.right - dst_rect.left, dh = dst_rect.bottom - dst_rect.top;
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  if (src_rect.left < 0 || src_rect.top < 0 || src_rect.right > src.width() ||
-      src_rect.bottom > src.height()) {
-    return;
-  }
-  const int x0 = std::max(dst_rect.left, 0), x1 = std::min(dst_rect.right, dst->width());
-  const int y0 = std::max(dst_rect.top, 0), y1 = std::min(dst_rect.bottom, dst->height());
-  if (x0 >= x1 || y0 >= y1) return;
-
+  StretchPlan plan;
+  if (!PlanStretch(src.width(), src.height(), src_rect, *dst, dst_rect, mirror, &plan)) return;
+  const std::vector<int>& source_x = plan.source_x;
   const bool three_bytes = src.format() == QImage::Format_BGR888;
-  std::vector<int> source_x(x1 - x0);
-  for (int dx = x0; dx < x1; ++dx) {
-    const int s = SourceOffset(dx - dst_rect.left, sw, dw);
-    source_x[dx - x0] = mirror ? src_rect.right - 1 - s : src_rect.left + s;
-  }
-  const bool straight_copy = !three_bytes && !mirror && sw == dw;
+  const bool straight_copy =
+      !three_bytes && !mirror && src_rect.right - src_rect.left == dst_rect.right - dst_rect.left;
 
-  for (int dy = y0; dy < y1; ++dy) {
-    const int sy = src_rect.top + SourceOffset(dy - dst_rect.top, sh, dh);
-    const uchar* in = src.constScanLine(sy);
-    uint32_t* out = reinterpret_cast<uint32_t*>(dst->scanLine(dy)) + x0;
+  for (int dy = plan.y0; dy < plan.y1; ++dy) {
+    const uchar* in = src.constScanLine(SourceRow(dy, src_rect, dst_rect));
+    uint32_t* out = reinterpret_cast<uint32_t*>(dst->scanLine(dy)) + plan.x0;
     if (straight_copy) {
       std::memcpy(out, in + source_x[0] * 4, source_x.size() * 4);
     } else if (three_bytes) {
@@ -50,6 +71,39 @@ void StretchBlit(const QImage& src, const RECT& src_rect, QImage* dst, const REC
       const uint32_t* row = reinterpret_cast<const uint32_t*>(in);
       for (size_t i = 0; i < source_x.size(); ++i) out[i] = row[source_x[i]];
     }
+  }
+}
+
+void StretchYv12(const Yv12Picture& src, const RECT& src_rect, QImage* dst, const RECT& dst_rect,
+                 bool mirror) {
+  StretchPlan plan;
+  if (!PlanStretch(src.width, src.height, src_rect, *dst, dst_rect, mirror, &plan)) return;
+  const int count = plan.x1 - plan.x0;
+  // A run of source columns that steps by one from an even column converts as
+  // a picture of its own, on the vector path.
+  const int first = plan.source_x[0];
+  const bool straight = !mirror && first % 2 == 0 && plan.source_x[count - 1] == first + count - 1;
+  int previous = -1;
+  uint32_t* previous_out = nullptr;
+  for (int dy = plan.y0; dy < plan.y1; ++dy) {
+    const int sy = SourceRow(dy, src_rect, dst_rect);
+    auto* out = reinterpret_cast<uint32_t*>(dst->scanLine(dy)) + plan.x0;
+    if (sy == previous) {
+      std::memcpy(out, previous_out, static_cast<size_t>(count) * 4);
+      continue;
+    }
+    const uint8_t* y = src.y + static_cast<ptrdiff_t>(sy) * src.y_stride;
+    const uint8_t* u = src.u + static_cast<ptrdiff_t>(sy / 2) * src.uv_stride;
+    const uint8_t* v = src.v + static_cast<ptrdiff_t>(sy / 2) * src.uv_stride;
+    if (straight) {
+      const Yv12Picture row{
+          y + first, u + first / 2, v + first / 2, src.y_stride, src.uv_stride, count, 1};
+      Yv12ToRgb32(row, reinterpret_cast<uint8_t*>(out), 0);
+    } else {
+      Yv12ColumnsToRgb32(y, u, v, plan.source_x.data(), count, out);
+    }
+    previous = sy;
+    previous_out = out;
   }
 }
 

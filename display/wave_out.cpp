@@ -74,7 +74,6 @@ int CWaveOut::Play() {
   read_pos_ = 0;
   stop_requested_ = false;
   paused_ = false;
-  volume_ = 0xFFFF;
   if (!OpenDevice()) {
     for (auto& buffer : buffers_) std::vector<uint8_t>().swap(buffer);
     return 0;
@@ -104,14 +103,12 @@ void CWaveOut::SetPause(int pause) { paused_ = pause != 0; }
 
 void CWaveOut::SetVolume(int volume) {
   CAutoLock lock(&wave_lock_);
-  if (state_ != kPlaying) return;
   const uint32_t scaled = static_cast<uint32_t>(static_cast<uint16_t>(volume)) * 0xFFFF / 100;
   volume_ = static_cast<uint16_t>(std::min<uint32_t>(scaled, 0xFFFF));
 }
 
 uint32_t CWaveOut::Volume() const {
   CAutoLock lock(&wave_lock_);
-  if (state_ != kPlaying) return 0;
   const uint32_t v = volume_;
   return v | (v << 16);
 }

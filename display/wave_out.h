@@ -35,11 +35,11 @@ class CWaveOut {
   void Stop();
   // While paused the device keeps running and plays silence.
   void SetPause(int pause);
-  // 0..100; only while the device is open (a new device starts at full volume).
+  // 0..100. Kept while the device is closed and across stops and starts, so
+  // the last volume set is heard whenever the player plays.
   void SetVolume(int volume);
 
-  // The device volume, left channel in the low and right in the high 16 bits;
-  // 0 while closed.
+  // The volume, left channel in the low and right in the high 16 bits.
   uint32_t Volume() const;
   int state() const { return state_; }
 

@@ -33,14 +33,65 @@ void CWindowSurface::StretchAndPresent(const QImage& picture, const RECT& src_re
   window_->present(canvas_);
 }
 
+namespace {
+
+bool Stretched(const RECT& from, const RECT& to) {
+  return from.right - from.left != to.right - to.left ||
+         from.bottom - from.top != to.bottom - to.top;
+}
+
+// Maps picture coordinates onto the part of the canvas the picture covers.
+QTransform PictureToCanvas(const RECT& src, const RECT& dst, bool mirror) {
+  const double kx = double(dst.right - dst.left) / (src.right - src.left);
+  const double ky = double(dst.bottom - dst.top) / (src.bottom - src.top);
+  QTransform t;
+  t.translate(dst.left, dst.top);
+  t.scale(mirror ? -kx : kx, ky);
+  t.translate(mirror ? -src.right : -src.left, -src.top);
+  return t;
+}
+
+}  // namespace
+
+BltResult CWindowSurface::CanBlt(const RECT& dest, const CSoftSurface& src,
+                                 const RECT* src_rect) const {
+  if (!window_) return BltResult::kNoWindow;
+  const RECT from = src_rect ? *src_rect : RECT{0, 0, src.width(), src.height()};
+  if (IsYuv(src.format()) && Stretched(from, dest) && !can_stretch_yuv_) {
+    return BltResult::kUnsupported;
+  }
+  return BltResult::kOk;
+}
+
+BltResult CWindowSurface::StretchYuvAndPresent(const Yv12Picture& picture, const RECT& src_rect,
+                                               const RECT& dst_rect, bool mirror,
+                                               const Painter& paint) {
+  if (!window_) return BltResult::kNoWindow;
+  if (!can_stretch_yuv_ && Stretched(src_rect, dst_rect)) {
+    return BltResult::kUnsupported;
+  }
+  FitCanvas();
+  if (canvas_.isNull()) return BltResult::kOk;
+  StretchYv12(picture, src_rect, &canvas_, dst_rect, mirror);
+  if (paint) {
+    // A view of the canvas: painting through it must not detach the canvas.
+    PaintContext dc(QImage(canvas_.bits(), canvas_.width(), canvas_.height(),
+                           canvas_.bytesPerLine(), canvas_.format()));
+    QPainter& painter = dc.painter();
+    painter.setClipRect(QRect(dst_rect.left, dst_rect.top, dst_rect.right - dst_rect.left,
+                              dst_rect.bottom - dst_rect.top));
+    painter.setTransform(PictureToCanvas(src_rect, dst_rect, mirror));
+    paint(&dc);
+  }
+  window_->present(canvas_);
+  return BltResult::kOk;
+}
+
 BltResult CWindowSurface::Blt(const RECT& dest, const CSoftSurface& src, const RECT* src_rect,
                               bool mirror) {
-  if (!window_) return BltResult::kNoWindow;
-  const RECT whole{0, 0, src.width(), src.height()};
-  const RECT from = src_rect ? *src_rect : whole;
-  const bool stretched = from.right - from.left != dest.right - dest.left ||
-                         from.bottom - from.top != dest.bottom - dest.top;
-  if (IsYuv(src.format()) && stretched && !can_stretch_yuv_) return BltResult::kUnsupported;
+  const BltResult can = CanBlt(dest, src, src_rect);
+  if (can != BltResult::kOk) return can;
+  const RECT from = src_rect ? *src_rect : RECT{0, 0, src.width(), src.height()};
 
   const RECT origin = window_->clientRectOnScreen();
   const RECT to{dest.left - origin.left, dest.top - origin.top, dest.right - origin.left,

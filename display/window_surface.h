@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 
+#include "display/paint_context.h"
 #include "display/soft_surface.h"
+#include "display/yuv_convert.h"
 #include "platform/window/native_window.h"
 
 namespace vexo {
@@ -28,6 +31,17 @@ class CWindowSurface {
   // screen coordinates. kUnsupported when a YUV surface would have to be
   // stretched and the display cannot.
   BltResult Blt(const RECT& dest, const CSoftSurface& src, const RECT* src_rect, bool mirror);
+  // Whether Blt would draw; draws nothing.
+  BltResult CanBlt(const RECT& dest, const CSoftSurface& src, const RECT* src_rect) const;
+
+  // Draws over the picture in picture coordinates.
+  using Painter = std::function<void(PaintContext*)>;
+  // src_rect of a 4:2:0 picture onto dst_rect in client coordinates, scaled
+  // and converted in one pass; paint (when set) draws over it before it is
+  // shown. kUnsupported when a stretch is needed and this surface cannot
+  // stretch YUV.
+  BltResult StretchYuvAndPresent(const Yv12Picture& picture, const RECT& src_rect,
+                                 const RECT& dst_rect, bool mirror, const Painter& paint);
 
  private:
   void FitCanvas();

@@ -144,6 +144,15 @@ void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, Con
   ConvertRows(src, dst, dst_pitch, UseVector(path, sixteens), RowToRgb565, RowToRgb565Sse2);
 }
 
+void Yv12ColumnsToRgb32(const uint8_t* y, const uint8_t* u, const uint8_t* v, const int* columns,
+                        int count, uint32_t* dst) {
+  for (int i = 0; i < count; ++i) {
+    const int x = columns[i];
+    const Bgr px = PixelOf(y[x], u[x / 2], v[x / 2]);
+    dst[i] = 0xFF000000u | (uint32_t{px.r} << 16) | (uint32_t{px.g} << 8) | px.b;
+  }
+}
+
 int Yv12ToRgb24(uint8_t* dst, int dst_stride, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                 int y_stride, int uv_stride, int width, int height) {
   if (!dst || !y || !u || !v || width <= 0) return 0;

@@ -38,6 +38,12 @@ void Yv12ToUyvy(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch,
 void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch,
                   ConvertPath path = ConvertPath::kAuto);
 
+// Converts the pixels at the given columns of one picture row (y, and the
+// chroma rows u and v that cover it) into 0xFFRRGGBB words, one a column:
+// each word has the bytes Yv12ToRgb32 gives that pixel.
+void Yv12ColumnsToRgb32(const uint8_t* y, const uint8_t* u, const uint8_t* v, const int* columns,
+                        int count, uint32_t* dst);
+
 // The exported form: destination stride in pixels (3 bytes each); a negative
 // height writes the picture bottom-up. Always 0.
 int Yv12ToRgb24(uint8_t* dst, int dst_stride, const uint8_t* y, const uint8_t* u, const uint8_t* v,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/cpu_level.h"
+#include "display/stretch_blit.h"
 #include "display/tests/test_picture.h"
 #include "display/yuv_convert.h"
 
@@ -155,6 +156,40 @@ TEST(Yv12ToUyvyTest, PacksPairsAndRepeatsAnOddLastSample) {
   const std::vector<uint8_t> expected = {100, 10, 200, 11, 101, 12, 201, 12,
                                          100, 20, 200, 21, 101, 22, 201, 22};
   EXPECT_EQ(out, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Scaling straight from the planes shows exactly what converting the whole
+// picture and stretching it shows, whatever the framing.
+TEST(StretchYv12Test, MatchesConvertingThenStretching) {
+  const TestPicture p = TestPicture::Random(720, 576, 31, 16, 8);
+  QImage whole(p.width, p.height, QImage::Format_RGB32);
+  vexo::Yv12ToRgb32(p.View(), whole.bits(), whole.bytesPerLine(), ConvertPath::kScalar);
+  struct Case {
+    const char* name;
+    RECT src, dst;
+    bool mirror;
+    int canvas_width, canvas_height;
+  };
+  const Case cases[] = {
+      {"same size", {0, 0, 720, 576}, {0, 0, 720, 576}, false, 720, 576},
+      {"D1 into a CIF cell", {0, 0, 720, 576}, {0, 0, 352, 288}, false, 352, 288},
+      {"odd shrink", {0, 0, 720, 576}, {3, 1, 240, 199}, false, 250, 210},
+      {"odd play rect", {11, 7, 341, 300}, {0, 0, 330, 293}, false, 330, 293},
+      {"odd play rect mirrored", {11, 7, 341, 300}, {0, 0, 500, 400}, true, 500, 400},
+      {"grown, clipped by the canvas", {100, 100, 200, 180}, {-5, -3, 395, 317}, false, 300, 200},
+  };
+  for (const Case& c : cases) {
+    QImage expected(c.canvas_width, c.canvas_height, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    QImage shown = expected.copy();
+    vexo::StretchBlit(whole, c.src, &expected, c.dst, c.mirror);
+    vexo::StretchYv12(p.View(), c.src, &shown, c.dst, c.mirror);
+    EXPECT_TRUE(shown == expected) << c.name;
+  }
 }
 
 }  // namespace

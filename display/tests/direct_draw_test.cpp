@@ -334,7 +334,7 @@ int RecordAndPaint(int index, HDC dc, int width, int height, unsigned ts_low, un
   return 0;
 }
 
-TEST_P(DrawModeTest, DisplayCallbackRunsOnlyInGdiModeAndDrawsOverThePicture) {
+TEST_P(DrawModeTest, DisplayCallbackRunsInEveryModeAndDrawsOverThePicture) {
   OffscreenWindow window(0, 0, 2 * kWidth, 2 * kHeight);
   CDirectDraw draw;
   CallbackLog log;
@@ -345,19 +345,17 @@ TEST_P(DrawModeTest, DisplayCallbackRunsOnlyInGdiModeAndDrawsOverThePicture) {
   ASSERT_EQ(Draw(draw, TestPicture::Flat(kWidth, kHeight, 16, 128, 128), 0x11, 0x22), 0);
 
   const QImage shown = window.lastPicture();
-  if (mode() != 3) {
-    EXPECT_EQ(log.calls, 0);
-    EXPECT_NE(qRed(shown.pixel(5, 5)), 255);
-    return;
-  }
   ASSERT_EQ(log.calls, 1);
   EXPECT_EQ(log.index, 3);
   EXPECT_EQ(log.width, kWidth);
   EXPECT_EQ(log.height, kHeight);
   EXPECT_EQ(log.ts_low, 0x11u);
   EXPECT_EQ(log.ts_high, 0x22u);
-  EXPECT_EQ(log.window_width, 2 * kWidth + 2);  // the window rectangle, borders included
-  EXPECT_EQ(log.window_height, 2 * kHeight + 2);
+  // GDI and RGB565 windows give the window rectangle, borders included; the
+  // YUV modes draw over the client area and give its size.
+  const int border = mode() >= 2 ? 2 : 0;
+  EXPECT_EQ(log.window_width, 2 * kWidth + border);
+  EXPECT_EQ(log.window_height, 2 * kHeight + border);
   EXPECT_EQ(log.mirror, 0);
   EXPECT_EQ(shown.pixel(19, 19), qRgb(255, 0, 0));  // 10 x 10 picture pixels, stretched twice
   EXPECT_EQ(shown.pixel(20, 20), qRgb(0, 0, 0));

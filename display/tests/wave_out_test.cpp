@@ -119,18 +119,20 @@ TEST(WaveOutTest, PauseSkipsTheCallbackUntilResumed) {
   wave.Stop();
 }
 
-TEST(WaveOutTest, VolumeAppliesWhileOpenAndScalesSamples) {
+TEST(WaveOutTest, VolumeIsKeptAcrossStartsAndScalesSamples) {
   CWaveOut wave;
-  wave.SetVolume(50);
-  EXPECT_EQ(wave.Volume(), 0u);  // closed: nothing to set
+  EXPECT_EQ(wave.Volume(), 0xFFFFFFFFu);  // full at first
+  wave.SetVolume(50);                     // set while closed: heard once playing
+  EXPECT_EQ(wave.Volume(), 0x7FFF7FFFu);
   const WAVEFORMATEX format = Pcm(16);
   wave.SetFormat(&format, kBufferBytes);
   ASSERT_EQ(wave.Play(), 1);
-  EXPECT_EQ(wave.Volume(), 0xFFFFFFFFu);
-  wave.SetVolume(50);
   EXPECT_EQ(wave.Volume(), 0x7FFF7FFFu);
   wave.SetVolume(0);
   EXPECT_EQ(wave.Volume(), 0u);
+  wave.Stop();
+  ASSERT_EQ(wave.Play(), 1);
+  EXPECT_EQ(wave.Volume(), 0u) << "a restart keeps the volume";
   wave.SetVolume(250);
   EXPECT_EQ(wave.Volume(), 0xFFFFFFFFu);
   wave.Stop();
@@ -190,9 +192,7 @@ TEST(WaveOutTest, MissingDeviceOrUnplayableFormatMakesASilentPlayer) {
 
   EXPECT_EQ(wave.state(), CWaveOut::kClosed);
   wave.SetPause(1);
-  wave.SetVolume(30);
   wave.Stop();
-  EXPECT_EQ(wave.Volume(), 0u);
   EXPECT_EQ(source.calls, 0);
 }
 
