@@ -11,9 +11,12 @@
 namespace {
 
 constexpr uint32_t kTickMs = 10;
-constexpr uint32_t kPausedWaitMs = 50;
+// A paused or ended clock sleeps until a control wakes it.
+constexpr uint32_t kIdleWaitMs = UINT32_MAX;
 // Channels starting a day or more after the group start do not lengthen it.
 constexpr uint64_t kMaxGroupDurationMs = 86400000;
+
+std::atomic<int> lastVolume{100};
 
 uint64_t NowUs() {
   using namespace std::chrono;
@@ -103,11 +106,14 @@ int CMulPlay::Play() {
   // Restarting the channels takes a while; the clock starts after it.
   tickBaseUs_ = NowUs();
   if (!clockThread_.IsRunning()) clockThread_.Start(&CMulPlay::ClockMain, this);
+  clockWake_.Notify();
   return 0;
 }
 
 int CMulPlay::Stop() {
   ForEachOpened([](CPlayer& channel) { channel.Stop(); });
+  clockThread_.StopEvent().Set();
+  clockWake_.Notify();
   clockThread_.Stop(INFINITE);
   return 0;
 }
@@ -116,6 +122,7 @@ int CMulPlay::Pause(int pause) {
   CAutoLock hold(&clockLock_);
   paused_ = pause;
   ForEachOpened([&](CPlayer& channel) { channel.Pause(pause); });
+  clockWake_.Notify();
   return 0;
 }
 
@@ -130,6 +137,7 @@ int CMulPlay::SetPlayRate(int rate) {
     channel.RateChanged();
     channel.Wake();
   });
+  clockWake_.Notify();
   return 0;
 }
 
@@ -246,7 +254,10 @@ int CMulPlay::AdjustedWnd() {
   return 0;
 }
 
+int CMulPlay::LastVolume() { return lastVolume; }
+
 int CMulPlay::SetVolume(int volume) {
+  lastVolume = volume;
   ForEachOpened([&](CPlayer& channel) { channel.SetVolume(volume); });
   return 0;
 }
@@ -323,38 +334,48 @@ int CMulPlay::ClockMain(void* self) {
 
 void CMulPlay::ClockLoop() {
   bool wasPaused = paused_ != 0;
-  while (!clockThread_.ShouldStop(kTickMs)) {
-    CAutoLock hold(&clockLock_);
-    const uint64_t now = NowUs();
-    if (paused_) {
-      clockThread_.ShouldStop(kPausedWaitMs);
-      wasPaused = true;
-      continue;
+  while (!clockThread_.ShouldStop(0)) {
+    bool idle;
+    {
+      CAutoLock hold(&clockLock_);
+      idle = Tick(&wasPaused);
     }
-    // Time spent paused or halted at the end is not played.
-    if (wasPaused || CheckEnd()) {
-      wasPaused = false;
-      tickBaseUs_ = now;
-      continue;
-    }
-    clock_ += ClockAdvance(now - tickBaseUs_, rate_, &slowRemainder_);
-    tickBaseUs_ = now;
-    // Only a reader whose next picture has come due is woken.
-    ForEachOpened([this](CPlayer& channel) {
-      if (clock_ >= channel.WakeAt()) channel.Wake();
-    });
+    clockWake_.Wait(idle ? kIdleWaitMs : kTickMs);
   }
+}
+
+bool CMulPlay::Tick(bool* wasPaused) {
+  const uint64_t now = NowUs();
+  if (paused_) {
+    *wasPaused = true;
+    return true;
+  }
+  // Time spent paused or halted at the end is not played.
+  if (*wasPaused) {
+    *wasPaused = false;
+    tickBaseUs_ = now;
+    return false;
+  }
+  if (CheckEnd()) {
+    tickBaseUs_ = now;
+    return true;
+  }
+  clock_ += ClockAdvance(now - tickBaseUs_, rate_, &slowRemainder_);
+  tickBaseUs_ = now;
+  // Only a reader whose next picture has come due is woken.
+  ForEachOpened([this](CPlayer& channel) {
+    if (clock_ >= channel.WakeAt()) channel.Wake();
+  });
+  return false;
 }
 
 bool CMulPlay::CheckEnd() {
   bool allAtEnd = true;
   ForEachOpened([&](CPlayer& channel) { allAtEnd = allAtEnd && channel.AtEnd(); });
   if (clock_ > groupEnd_ && allAtEnd) {
-    if (endCallback_ && !ended_) {
-      endCallback_(0, endUser_);
-      ended_ = 1;
-    }
-    return ended_ != 0;
+    if (!ended_ && endCallback_) endCallback_(0, endUser_);
+    ended_ = 1;
+    return true;
   }
   ended_ = 0;
   return false;
@@ -362,6 +383,7 @@ bool CMulPlay::CheckEnd() {
 
 void CMulPlay::WakeChannels() {
   ForEachOpened([](CPlayer& channel) { channel.Wake(); });
+  clockWake_.Notify();
 }
 
 int CMulPlay::Slot(int index, CPlayer** channel) const {

@@ -15,6 +15,7 @@
 #include "base/mutex_lock.h"
 #include "base/thread_base.h"
 #include "engine/player.h"
+#include "engine/wake_event.h"
 #include "plugins/framework/fenu_types.h"
 #include "plugins/framework/info_block.h"
 
@@ -65,7 +66,10 @@ class CMulPlay {
   // flags holds one entry for each channel of the group.
   int SetVideoSHParam(const int* flags, int saturation, int hue, int brightness, int contrast);
   int AdjustedWnd();
+  // Sets every channel's volume; it stays in force for the groups opened
+  // after this one.
   int SetVolume(int volume);
+  static int LastVolume();
   int SetDisplayCallBack(void* user, DisplayCallback callback);
   int PlaySound(int channel);
   int StopSound();
@@ -87,6 +91,9 @@ class CMulPlay {
  private:
   static int ClockMain(void* self);
   void ClockLoop();
+  // One step of the clock under the clock lock; true when it has nothing to
+  // move until a control changes the group (paused, or halted at the end).
+  bool Tick(bool* wasPaused);
   bool CheckEnd();
   void WakeChannels();
   // The channel for a per-channel operation: result 1 when the index lies
@@ -121,4 +128,6 @@ class CMulPlay {
   uint64_t tickBaseUs_ = 0;
   uint64_t slowRemainder_ = 0;
   CThreadBase clockThread_;
+  // Wakes the clock thread from its tick or from an idle wait.
+  CWakeEvent clockWake_;
 };

@@ -24,8 +24,12 @@ constexpr int kRefillBelow = 10;
 constexpr int kReadPairs = 10;
 // A picture at most this far ahead of the clock is due.
 constexpr uint64_t kDueAheadUs = 50000;
-// The last picture is drawn again after this long without a new one.
-constexpr uint32_t kRepaintMs = 500;
+// A reader with nothing due sleeps until the clock, a control or the stop
+// wakes it.
+constexpr uint32_t kIdleWaitMs = UINT32_MAX;
+// Faster than normal, a channel is drawn at most once a screen refresh
+// (60 Hz); the pictures between are decoded but not drawn.
+constexpr uint32_t kMinDrawIntervalMs = 16;
 constexpr int32_t kVideoTypes[] = {kFrameKeyVideo, kFrameVideo};
 // Picture size reported by a channel without a decoder.
 constexpr int kDefaultWidth = 352;
@@ -49,7 +53,9 @@ bool IsInfoRecord(const FrameRecord& record) {
 void CPlayer::SetWatermarkCheck(int on) { watermarkCheck = on; }
 
 CPlayer::CPlayer(CMulPlay* group, int index)
-    : wave_(&audioQueue_, this), frameBuffer_(kFrameBufferBytes), group_(group), index_(index) {}
+    : wave_(&audioQueue_, this), frameBuffer_(kFrameBufferBytes), group_(group), index_(index) {
+  wave_.SetVolume(CMulPlay::LastVolume());
+}
 
 CPlayer::~CPlayer() { Close(); }
 
@@ -96,6 +102,7 @@ int CPlayer::Close() {
   // The sound may run without the reader (switched on before play); it must
   // be quiet before its decoder goes.
   wave_.Stop();
+  heard_ = false;
   soundOn_ = false;
   if (fenu_) {
     fenu_.reset();
@@ -113,6 +120,7 @@ int CPlayer::Play() {
   Stop();
   if (!fenu_) return 1;
   soundOn_ = sound;
+  paused_ = false;
   shown_ = false;
   fenu_->SeekBegin();
   ClearQueues();
@@ -121,7 +129,10 @@ int CPlayer::Play() {
   if (videoDecoder_ && videoDecoder_->IsInitialised()) {
     draw_.InitDraw(videoDecoder_->Width(), videoDecoder_->Height());
   }
-  if (soundOn_) StartSound();
+  {
+    CAutoLock hold(&lock_);
+    FollowSound();
+  }
   reader_.Start(&CPlayer::ReaderMain, this);
   return 0;
 }
@@ -132,50 +143,53 @@ int CPlayer::Stop() {
   wake_.Notify();
   reader_.Stop(INFINITE);
   draw_.FreeDraw();
-  if (soundOn_) {
-    wave_.Stop();
-    soundOn_ = false;
-  }
+  CAutoLock hold(&lock_);
+  soundOn_ = false;
+  FollowSound();
   return 0;
 }
 
 int CPlayer::Pause(int pause) {
   CAutoLock hold(&lock_);
-  if (soundOn_) wave_.Pause(pause);
+  paused_ = pause != 0;
+  if (heard_) wave_.Pause(pause);
+  FollowSound();
   return 0;
 }
 
 int CPlayer::SoundOn() {
   CAutoLock hold(&lock_);
   if (soundOn_) return 1;
-  if (group_->Rate() == 0) StartSound();
   soundOn_ = true;
+  FollowSound();
   return 0;
 }
 
 int CPlayer::SoundOff() {
   CAutoLock hold(&lock_);
   if (!soundOn_) return 1;
-  wave_.Stop();
   soundOn_ = false;
+  FollowSound();
   return 0;
 }
 
 void CPlayer::RateChanged() {
   CAutoLock hold(&lock_);
-  if (!soundOn_) return;
-  if (group_->Rate() == 0) {
-    StartSound();
-  } else {
-    wave_.Stop();
-  }
+  FollowSound();
 }
 
-void CPlayer::StartSound() {
-  // Sound queued while nothing was heard (a faster rate, a pause in the
-  // reading) is older than the pictures.
-  audioQueue_.DropUntil(group_->Clock());
-  wave_.Play();
+void CPlayer::FollowSound() {
+  const bool wanted = soundOn_ && group_->Rate() == 0;
+  if (wanted && !heard_ && !paused_) {
+    // Sound queued while nothing was heard (a faster rate, a pause) is older
+    // than the pictures.
+    audioQueue_.DropUntil(group_->Clock());
+    wave_.Play();
+    heard_ = true;
+  } else if (!wanted && heard_) {
+    wave_.Stop();
+    heard_ = false;
+  }
 }
 
 int CPlayer::SetVolume(int volume) { return wave_.SetVolume(volume); }
@@ -291,31 +305,37 @@ int CPlayer::GetIOName(IONameBlock* out) { return fenu_ ? fenu_->GetIOName(out) 
 
 int CPlayer::SetOSDText(int slot, const char* text, int x, int y, int fromBottom, COLORREF colour) {
   draw_.SetOSDText(slot, text, x, y, fromBottom, colour);
+  RequestRedraw();
   return 0;
 }
 
 int CPlayer::SetPlayRect(const RECT* rect) {
   draw_.SetPlayRect(rect);
+  RequestRedraw();
   return 0;
 }
 
 int CPlayer::SetMirrorMode(int mirror) {
   draw_.SetMirrorMode(mirror);
+  RequestRedraw();
   return 0;
 }
 
 int CPlayer::SetDisplayCallBack(void* user, DisplayCallback callback) {
   draw_.SetDisplayCallBack(user, callback);
+  RequestRedraw();
   return 0;
 }
 
 int CPlayer::SetColour(int saturation, int hue, int brightness, int contrast) {
   draw_.SetColour(saturation, hue, brightness, contrast);
+  RequestRedraw();
   return 0;
 }
 
 int CPlayer::AdjustedWnd() {
   draw_.AdjustedWnd();
+  RequestRedraw();
   return 0;
 }
 
@@ -334,23 +354,25 @@ int CPlayer::ReaderMain(void* self) {
 }
 
 void CPlayer::ReaderLoop() {
-  lastShowTick_ = platform::GetTickCount();
   while (!reader_.ShouldStop(0)) {
     bool progressed;
     {
       CAutoLock hold(&lock_);
       progressed = Step();
     }
-    const uint32_t sinceShow = platform::GetTickCount() - lastShowTick_;
-    if (sinceShow >= kRepaintMs) {
-      videoDecoder_->Redraw();
-      lastShowTick_ = platform::GetTickCount();
-    } else if (!progressed) {
-      // Nothing is due before the clock moves: the clock thread, a control
-      // or the stop wakes the reader.
-      wake_.Wait(kRepaintMs - sinceShow);
+    // The window keeps its picture: it is drawn again only when a setting
+    // changed it or when the last picture decoded was not drawn.
+    if (redrawWanted_.exchange(false)) videoDecoder_->Redraw();
+    if (!progressed) {
+      if (videoDecoder_->DrawPending()) videoDecoder_->Redraw();
+      wake_.Wait(kIdleWaitMs);
     }
   }
+}
+
+void CPlayer::RequestRedraw() {
+  redrawWanted_ = true;
+  wake_.Notify();
 }
 
 bool CPlayer::Step() {
@@ -432,11 +454,14 @@ int CPlayer::PresentNext() {
       continue;
     }
     ShowWatermark(frameBuffer_.data(), entry.length);
+    const uint32_t now = platform::GetTickCount();
+    const bool draw = group_->Rate() <= 0 || now - lastDrawTick_ >= kMinDrawIntervalMs;
+    if (draw) lastDrawTick_ = now;
+    videoDecoder_->SetDrawing(draw);
     const int result =
         videoDecoder_->DecodeAndShow(static_cast<int>(entry.type), frameBuffer_.data(),
                                      static_cast<int>(entry.length), entry.timeStamp);
     if (result != 0) shown_ = true;
-    lastShowTick_ = platform::GetTickCount();
     return result;
   }
   return 0;

@@ -1,8 +1,8 @@
 // One channel of a player group: a recording opened through a plug-in, shown
 // in one window and optionally heard. Its reader thread reads frames into a
 // video and an audio queue, presents each picture when the group's clock
-// reaches it, forwards info frames to the group and repaints the last picture
-// when nothing new arrives.
+// reaches it, forwards info frames to the group and draws the last picture
+// again when a setting changes its look.
 #pragma once
 
 #include <atomic>
@@ -46,12 +46,17 @@ class CPlayer : public CChannelOwner {
   int Play();
   // 1 when no reader runs.
   int Stop();
+  // The sound pauses with the group; sound switched on or back to normal
+  // speed during a pause starts when the group resumes.
   int Pause(int pause);
   int SoundOn();
   int SoundOff();
   // Sound is heard only at normal speed.
   void RateChanged();
   int SetVolume(int volume);
+  int Volume() const { return wave_.Volume(); }
+  // The wave output runs (it may be paused with the group).
+  bool SoundRunning() const { return heard_; }
   void ClearQueues();
   // Shows the pictures at the key frame at or before timeStamp and leaves
   // reading there.
@@ -106,10 +111,14 @@ class CPlayer : public CChannelOwner {
   bool ForwardInfoOnly();
   int PresentNext();
   void ShowWatermark(const uint8_t* frame, uint32_t length);
+  // A setting changed how the picture looks: the reader draws it again.
+  void RequestRedraw();
   // Hands frames from the video queue to the decoder's BMP writer until one
   // gives a picture.
   int WriteFirstPicture(const char* path);
-  void StartSound();
+  // Starts or stops the wave output to match the sound switch, the rate
+  // and the pause; under the player lock.
+  void FollowSound();
 
   CThreadBase reader_;
   CWakeEvent wake_;
@@ -125,14 +134,17 @@ class CPlayer : public CChannelOwner {
   int audioVariant_ = 0;
   std::vector<uint8_t> frameBuffer_;
   CMutexLock lock_;
-  // Written under the player lock by presentations, read by the reader.
-  std::atomic<uint32_t> lastShowTick_{0};
+  std::atomic<bool> redrawWanted_{false};
+  // Tick of the last picture drawn; under the player lock.
+  uint32_t lastDrawTick_ = 0;
   std::unique_ptr<CFenu> fenu_;
   FileInfo fileInfo_{};
   std::atomic<bool> endOfFile_{false};
   uint64_t firstTimeStamp_ = 0;
   bool deviceMarks_ = false;
   bool soundOn_ = false;
+  std::atomic<bool> heard_{false};
+  bool paused_ = false;
   CMulPlay* group_;
   int index_;
 };

@@ -51,8 +51,7 @@ void FillBmpHeader(uint8_t* h, int width, int height, uint32_t imageBytes) {
 }  // namespace
 
 void CVDEC::OnSize(int drawFlag, int width, int height) {
-  width_ = width;
-  height_ = height;
+  SetSize(width, height);
   if (!drawFlag) return;
   if (owner_) owner_->PostInitDraw();
   if (draw_) draw_->InitDraw(width, height);
@@ -82,6 +81,7 @@ void CVDEC::KeepCopy(const uint8_t* y, int yStride, const uint8_t* u, const uint
 void CVDEC::Redraw() {
   CAutoLock hold(&copyLock_);
   if (!initialised_ || copyY_.empty() || !draw_) return;
+  drawPending_ = false;
   draw_->DrawYUV420(copyY_.data(), copyWidth_, copyU_.data(), copyV_.data(), ChromaSize(copyWidth_),
                     drawWord_, 0, 0);
 }
@@ -122,25 +122,25 @@ void CVDEC::ShowPicture(int drawFlag, int width, int height, const uint8_t* y, i
   if (!initialised_) {
     OnSize(drawFlag, width, height);
     AllocCopies(width, height);
-  } else if (width != width_ || height != height_) {
+  } else if (width != Width() || height != Height()) {
     if (draw_) draw_->FreeDraw();
     initialised_ = false;
     OnSize(drawFlag, width, height);
     AllocCopies(width, height);
   }
   if (!initialised_) return;
-  if (draw_) {
+  if (draw_ && drawing_) {
     draw_->DrawYUV420(y, yStride, u, v, uvStride, drawWord_, static_cast<unsigned>(timeStamp),
                       static_cast<unsigned>(timeStamp >> 32));
   }
+  drawPending_ = draw_ && !drawing_;
   KeepCopy(y, yStride, u, v, uvStride);
 }
 
 int CVDEC::KeepAndSave(int width, int height, const uint8_t* y, int yStride, const uint8_t* u,
                        const uint8_t* v, int uvStride, const char* path) {
   AllocCopies(width, height);
-  width_ = width;
-  height_ = height;
+  SetSize(width, height);
   KeepCopy(y, yStride, u, v, uvStride);
   return SaveBmp(path) == 0 ? 1 : -1;
 }

@@ -3,6 +3,7 @@
 // snapshots and conversion, and pictures written as 24-bit BMP files.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -32,8 +33,13 @@ class CVDEC {
   void SetDraw(CDraw* draw) { draw_ = draw; }
   void SetOwner(CChannelOwner* owner) { owner_ = owner; }
 
-  // Draws the kept picture again (after a while without a new one).
+  // Draws the kept picture again (a setting changed, or it was not drawn).
   void Redraw();
+  // Whether the pictures shown from now on are drawn; those that are not
+  // are still kept.
+  void SetDrawing(bool drawing) { drawing_ = drawing; }
+  // The kept picture was not drawn.
+  bool DrawPending() const { return drawPending_; }
   // Writes the kept picture as a bottom-up 24-bit BMP: 0 written, 1 no
   // picture or the file could not be written.
   int SaveBmp(const char* path);
@@ -41,8 +47,10 @@ class CVDEC {
   // chroma planes of (width + 1) / 2 by (height + 1) / 2).
   void CopyTo(uint8_t* y, int yStride, uint8_t* u, uint8_t* v, int uvStride);
 
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  // Read by any thread while a reader decodes: the size is stored as one word,
+  // so width and height always belong to the same picture.
+  int Width() const { return static_cast<int>(size_.load() >> 32); }
+  int Height() const { return static_cast<int>(size_.load() & 0xFFFFFFFF); }
   bool IsInitialised() const { return initialised_; }
 
  protected:
@@ -62,12 +70,17 @@ class CVDEC {
 
   CDraw* draw_ = nullptr;
   int drawWord_ = 1;
-  bool initialised_ = false;
+  std::atomic<bool> initialised_{false};
   bool waiting_ = true;
-  int width_ = 0;
-  int height_ = 0;
 
  private:
+  void SetSize(int width, int height) {
+    size_ = (uint64_t{static_cast<uint32_t>(width)} << 32) | static_cast<uint32_t>(height);
+  }
+
+  std::atomic<uint64_t> size_{0};
+  bool drawing_ = true;
+  std::atomic<bool> drawPending_{false};
   CMutexLock copyLock_;
   // The kept picture and its size, changed only under copyLock_.
   std::vector<uint8_t> copyY_, copyU_, copyV_;

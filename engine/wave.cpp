@@ -33,7 +33,10 @@ int CWave::Stop() { return _VEXO_WVStopWave(wave_); }
 
 int CWave::Pause(int pause) { return _VEXO_WVPauseWave(wave_, pause); }
 
-int CWave::SetVolume(int volume) { return _VEXO_WVSetVolume(wave_, volume); }
+int CWave::SetVolume(int volume) {
+  volume_ = volume;
+  return _VEXO_WVSetVolume(wave_, volume);
+}
 
 int CWave::WriteWaveCallback(void* buffer, int size, void* user) {
   return static_cast<CWave*>(user)->Fill(static_cast<uint8_t*>(buffer), size);

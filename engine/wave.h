@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -33,6 +34,8 @@ class CWave {
   int Stop();
   int Pause(int pause);
   int SetVolume(int volume);
+  // The last volume set (0..100), in force whenever the sound plays.
+  int Volume() const { return volume_; }
 
   // Writes up to size bytes of sound into output; the number written. A
   // decoded block that does not fit is kept for the next fill.
@@ -48,6 +51,7 @@ class CWave {
   int DecodeOne();
 
   CWaveOut* wave_ = nullptr;
+  std::atomic<int> volume_{100};
   CFrameQueue* queue_;
   CADEC* decoder_ = nullptr;
   std::vector<uint8_t> block_;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "display/paint_context.h"
 #include "display/soft_display.h"
 #include "engine/fenu_mgr.h"
 #include "engine/kamu.h"
@@ -482,20 +483,165 @@ TEST_F(KamuPlayTest, PicturesAndTheFirstFixComeOutOfAnOpenGroup) {
 TEST(KamuExports, NullHandlesAreRefused) {
   CMulPlay* none = nullptr;
   int value = 0;
-  EXPECT_EQ(_KAMU_CloseFile(none), 1);
-  EXPECT_EQ(_KAMU_GetCount(none), 1);
-  EXPECT_EQ(_KAMU_Play(none), 1);
-  EXPECT_EQ(_KAMU_Stop(none), 1);
-  EXPECT_EQ(_KAMU_Pause(none, 1), 1);
-  EXPECT_EQ(_KAMU_SetPlayRate(none, 1), 1);
-  EXPECT_EQ(_KAMU_GetPlayTime(none, &value), 1);
-  EXPECT_EQ(_KAMU_SetPlayTime(none, 5), 1);
-  EXPECT_EQ(_KAMU_GetVideoSize(none, 0, &value, &value), 1);
-  EXPECT_EQ(_KAMU_CaptureBMP(none, 0, "x.bmp"), 1);
-  EXPECT_EQ(_KAMU_PlayOneByOne(none), 1);
+  FileInfo file{};
+  TerminalInfo terminal{};
+  IONameBlock names{};
+  GpsRecord gps{};
+  const RECT rect{0, 0, 8, 8};
+  const std::pair<const char*, int> results[] = {
+      {"CloseFile", _KAMU_CloseFile(none)},
+      {"GetCount", _KAMU_GetCount(none)},
+      {"SetMsgInitDraw", _KAMU_SetMsgInitDraw(none, nullptr, 0)},
+      {"GetVideoSize", _KAMU_GetVideoSize(none, 0, &value, &value)},
+      {"GetFileInfo", _KAMU_GetFileInfo(none, &file)},
+      {"GetTerminalInfo", _KAMU_GetTerminalInfo(none, &terminal)},
+      {"GetIOName", _KAMU_GetIOName(none, &names)},
+      {"AdjustedWnd", _KAMU_AdjustedWnd(none)},
+      {"Play", _KAMU_Play(none)},
+      {"Stop", _KAMU_Stop(none)},
+      {"Pause", _KAMU_Pause(none, 1)},
+      {"PlayOneByOne", _KAMU_PlayOneByOne(none)},
+      {"SetPlayRate", _KAMU_SetPlayRate(none, 1)},
+      {"GetPlayTime", _KAMU_GetPlayTime(none, &value)},
+      {"SetPlayTime", _KAMU_SetPlayTime(none, 5)},
+      {"PlayFirstFrame", _KAMU_PlayFirstFrame(none)},
+      {"GetFirstFrameBmp", _KAMU_GetFirstFrameBmp(none, "x.bmp")},
+      {"GetFrameBmp", _KAMU_GetFrameBmp(none, 0, "x.bmp")},
+      {"ShowOSDText", _KAMU_ShowOSDText(none, 0, 0, "x", 0, 0, 0, 0)},
+      {"SetBFrameCallBack", _KAMU_SetBFrameCallBack(none, nullptr, nullptr)},
+      {"SetEndCallBack", _KAMU_SetEndCallBack(none, nullptr, nullptr)},
+      {"PlaySound", _KAMU_PlaySound(none, 0)},
+      {"StopSound", _KAMU_StopSound(none)},
+      {"SetVolume", _KAMU_SetVolume(none, 50)},
+      {"SetPlayRect", _KAMU_SetPlayRect(none, 0, &rect)},
+      {"SetDisplayCallBack", _KAMU_SetDisplayCallBack(none, nullptr, nullptr)},
+      {"CaptureBMP", _KAMU_CaptureBMP(none, 0, "x.bmp")},
+      {"ReadFirstGPSInfo", _KAMU_ReadFirstGPSInfo(none, 0, 1, &gps)},
+      {"SetMirrorMode", _KAMU_SetMirrorMode(none, 0, 1)},
+      {"SetVideoSHParam", _KAMU_SetVideoSHParam(&value, none, 0, 0, 0, 0)},
+  };
+  for (const auto& [name, result] : results) EXPECT_EQ(result, 1) << name;
   EXPECT_EQ(_KAMU_SetDecCallBack(none, nullptr, nullptr), 0) << "stub";
   EXPECT_EQ(_KAMU_CaptureJPEG(none, 0, "x.jpg"), 0) << "stub";
-  EXPECT_EQ(_KAMU_SetVideoSHParam(&value, none, 0, 0, 0, 0), 1);
+}
+
+TEST_F(KamuPlayTest, VolumeHoldsAcrossRatesSoundSwitchesAndGroups) {
+  const auto recordings = Period(*grec_, "grec", 0);
+  {
+    Group group(PathsOf(recordings));
+    ASSERT_EQ(group.Open(), 0);
+    ASSERT_EQ(_KAMU_Play(group.play_), 0);
+    ASSERT_EQ(_KAMU_SetVolume(group.play_, 40), 0);
+    ASSERT_EQ(_KAMU_PlaySound(group.play_, 0), 0);
+    ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 2), 0);
+    ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 0), 0);
+    ASSERT_EQ(_KAMU_PlaySound(group.play_, 1), 0);
+    ASSERT_EQ(_KAMU_Play(group.play_), 0);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(group.play_->Channel(c)->Volume(), 40) << c;
+  }
+  Group next(PathsOf(recordings));
+  ASSERT_EQ(next.Open(), 0);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(next.play_->Channel(c)->Volume(), 40) << "next group";
+  _KAMU_SetVolume(next.play_, 100);
+}
+
+TEST_F(KamuPlayTest, SoundSwitchedOnDuringAPauseWaitsForTheResume) {
+  const auto recordings = Period(*grec_, "grec", 0);
+  Group group(PathsOf(recordings));
+  ASSERT_EQ(group.Open(), 0);
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  SleepMs(300);
+  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
+  CPlayer* heard = group.play_->Channel(0);
+  // Neither the switch nor a trip through a faster rate starts the sound.
+  ASSERT_EQ(_KAMU_PlaySound(group.play_, 0), 0);
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 1), 0);
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 0), 0);
+  EXPECT_FALSE(heard->SoundRunning());
+  const int queued = heard->AudioQueued();
+  ASSERT_GT(queued, 0);
+  SleepMs(300);
+  EXPECT_GE(heard->AudioQueued(), queued) << "sound was pulled during the pause";
+
+  ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
+  EXPECT_TRUE(heard->SoundRunning());
+  SleepMs(1000);
+  EXPECT_LT(heard->AudioQueued(), group.play_->Channel(1)->AudioQueued() / 2);
+
+  // Paused while heard: the output stays open and pulls nothing.
+  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
+  EXPECT_TRUE(heard->SoundRunning());
+  SleepMs(100);  // a refill already under way may finish
+  const int held = heard->AudioQueued();
+  SleepMs(300);
+  EXPECT_GE(heard->AudioQueued(), held);
+}
+
+TEST_F(KamuPlayTest, ARateOfTheOtherSignEmptiesTheQueues) {
+  const auto recordings = Period(*grec_, "grec", 0);
+  Group group(PathsOf(recordings));
+  ASSERT_EQ(group.Open(), 0);
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  // Nobody hears channel 1, so its sound piles up as it is read.
+  CPlayer* silent = group.play_->Channel(1);
+  ASSERT_TRUE(WaitFor([&] { return silent->AudioQueued() > 40; }, 5000));
+  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
+  const int piled = silent->AudioQueued();
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 2), 0);
+  EXPECT_GE(silent->AudioQueued(), piled) << "same side of normal speed";
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, -2), 0);
+  // The reader refills at most one read's worth at once.
+  EXPECT_LT(silent->AudioQueued(), piled) << "slower than normal";
+}
+
+TEST_F(KamuPlayTest, EndIsReportedAgainAfterASeekBack) {
+  const auto recordings = Period(*grec_, "grec", 1);
+  Group group(PathsOf(recordings));
+  ASSERT_EQ(group.Open(), 0);
+  group.Watch();
+  FileInfo info{};
+  ASSERT_EQ(_KAMU_GetFileInfo(group.play_, &info), 0);
+  const int durationMs = static_cast<int>(info.durationMs);
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, durationMs - 600), 0);
+  ASSERT_TRUE(WaitFor([&] { return group.ends == 1; }, 10000));
+  SleepMs(200);
+  EXPECT_EQ(group.ends, 1);
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, durationMs - 1500), 0);
+  EXPECT_TRUE(WaitFor([&] { return group.ends == 2; }, 10000)) << "no second end report";
+}
+
+// With a display that offers YUV surfaces, a channel with a display callback
+// still reports each picture, and what the callback draws reaches the window.
+TEST_F(KamuPlayTest, DisplayCallbackDrawsOnAYuvDisplay) {
+  vexo::CSoftDisplay::SetDeviceCaps(vexo::DisplayCaps{});
+  struct RestoreGdi {
+    ~RestoreGdi() {
+      vexo::DisplayCaps gdi;
+      gdi.present = false;
+      vexo::CSoftDisplay::SetDeviceCaps(gdi);
+    }
+  } restore;
+  const auto recordings = Period(*grec_, "grec", 0);
+  Group group(PathsOf(recordings));
+  ASSERT_EQ(group.Open(), 0);
+  std::atomic<int> calls{0};
+  ASSERT_EQ(
+      _KAMU_SetDisplayCallBack(
+          group.play_, &calls,
+          [](int, HDC dc, int width, int height, unsigned, unsigned, int, int, int, void* user) {
+            // A zoom frame around the picture's left half.
+            dc->painter().fillRect(0, 0, width / 2, height, QColor(255, 0, 0));
+            ++*static_cast<std::atomic<int>*>(user);
+            return 0;
+          }),
+      0);
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  ASSERT_TRUE(WaitFor([&] { return calls > 8; }, 10000));
+  const QImage shown = group.windows_[2]->lastPicture();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixel(10, 60), qRgb(255, 0, 0));
+  EXPECT_NE(shown.pixel(160, 60), qRgb(255, 0, 0));
 }
 
 // Stopping, closing and reopening groups while they play: no deadlock, and
