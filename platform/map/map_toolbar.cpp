@@ -19,7 +19,7 @@ int GroupOf(const std::array<MapTileSource, 4>& sources, int type) {
 }  // namespace
 
 CMapToolbar::CMapToolbar(QWidget* parent, const std::array<MapTileSource, 4>& sources,
-                         int currentType, std::function<void(int)> chosen)
+                         int currentType, const QString& unnamed, std::function<void(int)> chosen)
     : QWidget(parent) {
   setAutoFillBackground(true);
   auto* row = new QHBoxLayout(this);
@@ -30,7 +30,7 @@ CMapToolbar::CMapToolbar(QWidget* parent, const std::array<MapTileSource, 4>& so
     if (GroupOf(sources, type) != type) continue;
     auto* button = new QToolButton(this);
     const QString name = sources[type].name;
-    button->setText(name.isEmpty() ? QString::number(type) : name);
+    button->setText(name.isEmpty() ? unnamed : name);
     button->setCheckable(true);
     button->setChecked(type == currentGroup);
     button->setProperty("mapType", type);

@@ -11,7 +11,7 @@
 class CMapToolbar : public QWidget {
  public:
   // chosen is called with the map type of a button the user clicks when it
-  // is not the current one.
+  // is not the current one; a source without a name is labelled unnamed.
   CMapToolbar(QWidget* parent, const std::array<MapTileSource, 4>& sources, int currentType,
-              std::function<void(int)> chosen);
+              const QString& unnamed, std::function<void(int)> chosen);
 };

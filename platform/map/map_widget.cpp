@@ -101,7 +101,7 @@ void CMapWidget::SetCenter(double longitude, double latitude, int zoom) {
 
 void CMapWidget::ShowToolbar(int margin, bool show) {
   if (!toolbar_) {
-    toolbar_ = new CMapToolbar(this, sources_, mapType_, [this](int type) {
+    toolbar_ = new CMapToolbar(this, sources_, mapType_, noTilesText_, [this](int type) {
       if (typeChosen_) typeChosen_(type);
     });
   }

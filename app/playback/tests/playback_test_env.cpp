@@ -2,36 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLocale>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 
 #include "app/shell/language.h"
 
 namespace {
 
-class PlaybackEnvironment : public testing::Environment {
+class EnglishTexts : public testing::Environment {
  public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "playback_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    CLanguage::GetInstance()->SetFile(TARNVIEW_BIN_DIR "/Language/english");
-  }
-  void TearDown() override {
-    CLanguage::Release();
-    app_.reset();
-  }
-
- private:
-  std::unique_ptr<QApplication> app_;
+  void SetUp() override { CLanguage::GetInstance()->SetFile(TARNVIEW_BIN_DIR "/Language/english"); }
+  void TearDown() override { CLanguage::Release(); }
 };
 
-const auto* const g_environment = testing::AddGlobalTestEnvironment(new PlaybackEnvironment);
+const auto* const g_environment = testing::AddGlobalTestEnvironment(new EnglishTexts);
 
 // The machine need not have a Turkish locale: one is compiled once per run
 // into the test's private home from the system's locale sources.

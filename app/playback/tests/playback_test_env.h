@@ -1,5 +1,5 @@
-// What the playback tests share: a QApplication, the English language file
-// and a locale whose decimal separator is a comma.
+// What the playback tests share: the English language file and a locale
+// whose decimal separator is a comma.
 #pragma once
 
 #include <string>

@@ -1,36 +1,13 @@
 #include "platform/map/tests/map_test_host.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 #include "platform/map/tile_source.h"
-
-namespace {
-
-class QtEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "platform_map_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-
-const auto* const g_environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-}  // namespace
 
 TestHost::TestHost(int width, int height) {
   resize(width, height);

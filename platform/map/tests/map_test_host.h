@@ -1,6 +1,5 @@
-// What the map tests share: a QApplication for the whole program, a host
-// window, the per-user tile-server list, and waiting with the event loop
-// running.
+// What the map tests share: a host window, the per-user tile-server list, and waiting with the
+// event loop running.
 #pragma once
 
 #include <QImage>
