@@ -55,6 +55,8 @@ std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::string DataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
+std::string CacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+
 std::string RuntimeFolder() {
   const char* value = getenv("XDG_RUNTIME_DIR");
   if (value && value[0] == '/') return value;

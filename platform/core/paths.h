@@ -18,10 +18,12 @@ const std::string& ProgramFolder();
 const std::string& ProgramPath();
 
 // Per-user folders without a trailing '/': $XDG_CONFIG_HOME or ~/.config,
-// $XDG_DATA_HOME or ~/.local/share, $XDG_RUNTIME_DIR or the config folder.
-// Relative XDG values are ignored, as the XDG rules require.
+// $XDG_DATA_HOME or ~/.local/share, $XDG_CACHE_HOME or ~/.cache,
+// $XDG_RUNTIME_DIR or the config folder. Relative XDG values are ignored, as
+// the XDG rules require.
 std::string ConfigFolder();
 std::string DataFolder();
+std::string CacheFolder();
 std::string RuntimeFolder();
 
 // Creates path and every missing folder above it with the given mode.

@@ -18,6 +18,7 @@ TEST(Paths, ProgramAndUserFolders) {
   EXPECT_TRUE(fs::exists(ProgramFolder() + fs::path(ProgramPath()).filename().string()));
   EXPECT_EQ(ConfigFolder(), getenv("XDG_CONFIG_HOME"));
   EXPECT_EQ(DataFolder(), getenv("XDG_DATA_HOME"));
+  EXPECT_EQ(CacheFolder(), getenv("XDG_CACHE_HOME"));
   setenv("XDG_DATA_HOME", "relative/ignored", 1);
   EXPECT_EQ(DataFolder(), std::string(getenv("HOME")) + "/.local/share");
 }
