@@ -11,18 +11,11 @@
 #include <cstdio>
 #include <functional>
 
+#include "shell_pictures.h"
+
 namespace {
 
 using Painter = std::function<void(QPainter&, const QSize&)>;
-
-void FillGradient(QPainter& p, const QRectF& r, QColor top, QColor bottom, qreal radius) {
-  QLinearGradient g(r.topLeft(), r.bottomLeft());
-  g.setColorAt(0, top);
-  g.setColorAt(1, bottom);
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  p.fillPath(path, g);
-}
 
 // The close button of a popup's title bar: a cross on a rounded face.
 Painter CloseButton(QColor top, QColor bottom, QColor cross) {
@@ -99,5 +92,5 @@ int main(int argc, char** argv) {
   for (const Picture& picture : pictures) {
     if (!Save(folder + picture.name, picture.size, picture.paint)) return 1;
   }
-  return 0;
+  return DrawShellPictures(theme) ? 0 : 1;
 }
