@@ -34,6 +34,9 @@ class CVDEC {
 
   // Draws the kept picture again (after a while without a new one).
   void Redraw();
+  // Turns the kept picture black and draws it: the channel shows nothing
+  // until its next picture.
+  void Blank();
   // Writes the kept picture as a bottom-up 24-bit BMP: 0 written, 1 no
   // picture or the file could not be written.
   int SaveBmp(const char* path);
