@@ -190,23 +190,19 @@ int CPlayer::Seek(uint64_t timeStamp) {
   CAutoLock hold(&lock_);
   if (!fenu_) return 0;
   ClearQueues();
-  if (timeStamp < firstTimeStamp_) {
-    // The plug-ins refuse a time before the first frame, or each place it
-    // differently: the channel starts from its beginning, and its window
-    // stays empty until the clock reaches its first picture, which the
-    // reader then shows on time like every later one.
+  const std::optional<uint64_t> at = fenu_->SeekAim(timeStamp);
+  if (!at) {
+    // Before the first frame: the channel starts from its beginning, and its
+    // window stays empty until the clock reaches its first picture, which
+    // the reader then shows on time like every later one.
     fenu_->SeekBegin();
     videoDecoder_->Blank();
     shown_ = true;
     return 0;
   }
-  // Some plug-ins also refuse a time after the last time stamp they know
-  // (the last key frame, for some): such a channel shows its last pictures.
-  const uint64_t last = fileInfo_.lastTimeStamp;
-  const uint64_t at = last != 0 && timeStamp > last ? last : timeStamp;
-  fenu_->SeekIFrame(at);
+  fenu_->SeekIFrame(*at);
   ShowKey(false);
-  fenu_->SeekIFrame(at);
+  fenu_->SeekIFrame(*at);
   ClearQueues();
   return 0;
 }

@@ -527,7 +527,11 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
     for (const int target : {3500, 0, 2000, 3000}) {
       SCOPED_TRACE("seek to " + std::to_string(target));
       ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
-      SleepMs(100);
+      // Readers that lag behind the clock (slow builds) catch up first.
+      for (size_t before = SIZE_MAX; before != group.shown().size();) {
+        before = group.shown().size();
+        SleepMs(150);
+      }
       group.ForgetShown();
       // Pictures shown while the clock still stands where it was paused
       // belong to the seek.
