@@ -148,9 +148,11 @@ class ConvertTest : public testing::Test {
     if (!folder_) GTEST_SKIP() << "the plug-ins are not built";
   }
 
-  // One ".avi" recording per channel; every medium starts at the same time.
+  // One recording per channel (".avi" unless told); every medium starts at
+  // the same time, and its channels at the offsets given.
   static std::vector<std::string> Generate(const std::string& name, int channels, int width,
-                                           int height) {
+                                           int height, const std::string& format = "avi",
+                                           const std::vector<int>& startOffsetsMs = {}) {
     MediumOptions options;
     options.root = *folder_ + name;
     options.channels = channels;
@@ -159,7 +161,8 @@ class ConvertTest : public testing::Test {
     options.width = width;
     options.height = height;
     options.fps = kFps;
-    options.formats = {"avi"};
+    options.formats = {format};
+    options.startOffsetsMs = startOffsetsMs;
     MediumResult result;
     std::string error;
     EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
@@ -310,20 +313,7 @@ TEST_F(ConvertTest, RangeStartsAtItsKeyFrameAndEndsAfterItsEnd) {
 // Sound that starts a second after the picture: the first second of the
 // file is silent and the recording's sound follows in step.
 TEST_F(ConvertTest, SoundGapsBecomeSilenceInStepWithThePicture) {
-  MediumOptions options;
-  options.root = *folder_ + "staggered";
-  options.channels = 2;
-  options.seconds = kSeconds;
-  options.periods = 1;
-  options.width = 176;
-  options.height = 144;
-  options.fps = kFps;
-  options.formats = {"grec"};
-  options.startOffsetsMs = {0, 1000};
-  MediumResult result;
-  std::string error;
-  ASSERT_TRUE(GenerateMedium(options, result, &error)) << error;
-  Job job{{result.recordings[0].path, result.recordings[1].path}, 1, 1};
+  Job job{Generate("staggered", 2, 176, 144, "grec", {0, 1000}), 1, 1};
   const std::string out = Out("gap.avi");
   Report report;
   ASSERT_EQ(Convert(job, out, report), 0);

@@ -62,6 +62,18 @@ std::unique_ptr<Medium> Generate(const std::string& name, MediumOptions options)
   return medium;
 }
 
+// Four channels of 176 x 144.
+MediumOptions SmallMedium(int seconds, int periods, std::vector<std::string> formats) {
+  MediumOptions options;
+  options.channels = 4;
+  options.seconds = seconds;
+  options.periods = periods;
+  options.width = 176;
+  options.height = 144;
+  options.formats = std::move(formats);
+  return options;
+}
+
 // The recordings of one period in one format, by channel.
 std::vector<GeneratedRecording> Period(const Medium& medium, const std::string& format,
                                        int period) {
@@ -209,13 +221,7 @@ class KamuPlayTest : public testing::Test {
     ASSERT_EQ(_KAMU_Initialize(), 0);
     CFenuMgr::GetInstance()->LoadPluginsFrom(std::string(TARNVIEW_BIN_DIR) + "/");
 
-    MediumOptions plain;
-    plain.channels = 4;
-    plain.seconds = 5;
-    plain.periods = 2;
-    plain.width = 176;
-    plain.height = 144;
-    plain.formats = {"grec", "264"};
+    MediumOptions plain = SmallMedium(5, 2, {"grec", "264"});
     grec_ = Generate("grec", plain).release();
 
     MediumOptions locked = plain;
@@ -495,13 +501,7 @@ TEST_F(KamuPlayTest, PicturesAndTheFirstFixComeOutOfAnOpenGroup) {
 // reader that ran between its channel's seek and the clock's move every
 // chance to show what the old clock allowed.
 TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
-  MediumOptions options;
-  options.channels = 4;
-  options.seconds = 4;
-  options.periods = 1;
-  options.width = 176;
-  options.height = 144;
-  options.formats = {"grec", "h264", "264", "avi", "krel"};
+  MediumOptions options = SmallMedium(4, 1, {"grec", "h264", "264", "avi", "krel"});
   options.startOffsetsMs = {0, 1, 1000, 3000};
   const std::unique_ptr<Medium> medium = Generate("staggered", options);
   ASSERT_TRUE(medium);
