@@ -75,6 +75,12 @@ int CAVConvert::ConvertThread(void* self) {
 
 int CAVConvert::Convert() {
   source_->Prime(avi_);
+  const int result = WriteFrames();
+  // However the frames ended, the sound ends with them.
+  return source_->PadSound() < 0 ? 1 : result;
+}
+
+int CAVConvert::WriteFrames() {
   for (int frame = 0; !thread_.ShouldStop(0); ++frame) {
     int positionMs = 0;
     const int produced = source_->NextFrame(&positionMs);

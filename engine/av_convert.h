@@ -37,6 +37,9 @@ class CAVConvert {
   static int ConvertThread(void* self);
   // The end report's value: 1 when stopped or failed, 0 at the end.
   int Convert();
+  // Writes frames until the end, the end of the range, a stop or a write
+  // error; the same value as Convert.
+  int WriteFrames();
   void Report(int kind, int value);
 
   ConvertCallback callback_ = nullptr;

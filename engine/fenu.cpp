@@ -32,6 +32,16 @@ int CFenu::ReadFrame(FrameRecord* frame, FrameRecord* info) {
 
 int CFenu::SeekIFrame(uint64_t timeStamp) { return entity_->FESeekIFrame(handle_, timeStamp); }
 
+std::optional<uint64_t> CFenu::SeekAim(uint64_t timeStamp) {
+  FileInfo info{};
+  entity_->FEGetFileInfo(handle_, &info);
+  // Copies: the record is packed.
+  const uint64_t first = info.firstTimeStamp, last = info.lastTimeStamp;
+  if (timeStamp < first) return std::nullopt;
+  // 0: the plug-in does not know its last time stamp.
+  return last != 0 && timeStamp > last ? last : timeStamp;
+}
+
 uint64_t CFenu::SeekIFrameAndGetPts(uint64_t timeStamp) {
   return entity_->FESeekIFrameAndGetPts(handle_, timeStamp);
 }

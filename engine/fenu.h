@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/fenu_entity.h"
 
@@ -27,6 +28,11 @@ class CFenu {
   int ReadFrame(FrameRecord* frame, FrameRecord* info);
   int SeekIFrame(uint64_t timeStamp);
   uint64_t SeekIFrameAndGetPts(uint64_t timeStamp);
+  // The time to hand the key-frame seeks for timeStamp. Plug-ins refuse a
+  // time outside the recording or each place it differently: nothing when
+  // timeStamp lies before the first frame (the recording plays from its
+  // beginning), the last time stamp the plug-in knows when it lies after it.
+  std::optional<uint64_t> SeekAim(uint64_t timeStamp);
   // The device's watermark flags: non-zero when it marks its frames.
   int HasWatermark();
   // 1 when the frame carries the device's mark, else 0.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "base/auto_lock.h"
@@ -150,8 +151,18 @@ int CMulPlay::GetPlayTime(int* ms) const {
 int CMulPlay::SetPlayTime(int ms) {
   CAutoLock hold(&clockLock_);
   const uint64_t target = groupStart_ + static_cast<uint64_t>(int64_t{ms} * 1000);
-  ForEachOpened([&](CPlayer& channel) { channel.Seek(target); });
-  clock_ = target;
+  {
+    // Every reader waits until all channels have sought and the clock stands
+    // at the target. A reader that ran in between would judge its new frames
+    // by the old clock: after a backward seek it would show them at once as
+    // late ones and then hold its picture until the clock caught up.
+    std::optional<CAutoLock> readers[kMaxChannels];
+    for (int i = 0; i < kMaxChannels; ++i) {
+      if (channels_[i]) readers[i].emplace(channels_[i]->PlayerLock());
+    }
+    ForEachOpened([&](CPlayer& channel) { channel.Seek(target); });
+    clock_ = target;
+  }
   // The time the channels took to show the target is not played.
   tickBaseUs_ = NowUs();
   slowRemainder_ = 0;

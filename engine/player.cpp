@@ -204,9 +204,19 @@ int CPlayer::Seek(uint64_t timeStamp) {
   CAutoLock hold(&lock_);
   if (!fenu_) return 0;
   ClearQueues();
-  fenu_->SeekIFrame(timeStamp);
+  const std::optional<uint64_t> at = fenu_->SeekAim(timeStamp);
+  if (!at) {
+    // Before the first frame: the channel starts from its beginning, and its
+    // window stays empty until the clock reaches its first picture, which
+    // the reader then shows on time like every later one.
+    fenu_->SeekBegin();
+    videoDecoder_->Blank();
+    shown_ = true;
+    return 0;
+  }
+  fenu_->SeekIFrame(*at);
   ShowKey(false);
-  fenu_->SeekIFrame(timeStamp);
+  fenu_->SeekIFrame(*at);
   ClearQueues();
   return 0;
 }

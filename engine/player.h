@@ -92,6 +92,9 @@ class CPlayer : public CChannelOwner {
   // Reading has reached the end of the file and every picture read is shown.
   bool AtEnd() { return endOfFile_ && videoQueue_.Count() == 0; }
   uint64_t FirstTimeStamp() const { return firstTimeStamp_; }
+  // Held by the reader for each step; the group holds every channel's to
+  // seek them all as one step.
+  CMutexLock* PlayerLock() { return &lock_; }
   // Audio blocks waiting to be heard.
   int AudioQueued() { return audioQueue_.Count(); }
 

@@ -9,7 +9,6 @@ extern "C" {
 namespace {
 
 constexpr uint32_t kSecondOfSound = 16000;  // 8 kHz, 16-bit mono
-constexpr uint32_t kSoundPerFiveBlocks = 1600;
 constexpr uint32_t kVoiceBufferBytes = 16000;
 
 }  // namespace
@@ -133,9 +132,9 @@ void CSrcData::Prime(AviOutput* avi) {
       currentTimeStamp_ = std::max(currentTimeStamp_, std::min(key, start));
     }
   }
-  framesInSecond_ = 0;
-  bytesInSecond_ = 0;
-  blocksInSecond_ = 0;
+  soundFrom_ = currentTimeStamp_;
+  framesWritten_ = 0;
+  soundBytes_ = 0;
 }
 
 int CSrcData::NextFrame(int* positionMs) {
@@ -147,10 +146,11 @@ int CSrcData::NextFrame(int* positionMs) {
     if (i == 0) firstTaken = taken;
   }
   if (result == 1) result = WriteVideo(firstTaken);
-  if (result == 1) result = WriteAudio();
+  const uint64_t frameEnd = currentTimeStamp_ + 1000000 / static_cast<uint64_t>(frameRate_);
+  if (result == 1) result = WriteAudio(frameEnd);
   *positionMs = static_cast<int>(
       (static_cast<int64_t>(currentTimeStamp_) - static_cast<int64_t>(startTimeStamp_)) / 1000);
-  currentTimeStamp_ += 1000000 / static_cast<uint64_t>(frameRate_);
+  currentTimeStamp_ = frameEnd;
   return result;
 }
 
@@ -170,42 +170,41 @@ int CSrcData::WriteVideo(bool firstTaken) {
   return AviWriteFrame(avi_, encoded_.data(), static_cast<uint32_t>(length), key) == 0 ? 1 : -1;
 }
 
-int CSrcData::WriteSilence(uint32_t bytes) {
+int CSrcData::WriteSilence(uint64_t bytes) {
   static const uint8_t kSilence[kSecondOfSound] = {};
   while (bytes > 0) {
-    const uint32_t part = std::min(bytes, kSecondOfSound);
+    const uint32_t part = static_cast<uint32_t>(std::min<uint64_t>(bytes, kSecondOfSound));
     if (AviWriteAudio(avi_, kSilence, part) != 0) return -1;
-    bytesInSecond_ += part;
+    soundBytes_ += part;
     bytes -= part;
   }
   return 1;
 }
 
-// Every second of video carries at least a second of sound: gaps in the
-// recording's sound are filled with silence.
-int CSrcData::WriteAudio() {
+// The sound of each frame's time goes with that frame: what was read ahead
+// with the pictures waits for its frame, and what lies before the first
+// frame is left out.
+int CSrcData::WriteAudio(uint64_t frameEnd) {
   if (audioIndex_ < 0) return 1;
   if (pcm_.empty()) pcm_.assign(kVoiceBufferBytes / 2, 0);
-  ++framesInSecond_;
+  ++framesWritten_;
   int bytes = 0;
-  while (files_[audioIndex_]->DecodeVoiceBlock(pcm_.data(), &bytes)) {
+  while (files_[audioIndex_]->DecodeVoiceBlock(pcm_.data(), &bytes, soundFrom_, frameEnd)) {
     if (bytes > 0 && AviWriteAudio(avi_, reinterpret_cast<const uint8_t*>(pcm_.data()),
                                    static_cast<uint32_t>(bytes)) != 0) {
       return -1;
     }
-    bytesInSecond_ += static_cast<uint32_t>(bytes);
-    ++blocksInSecond_;
-    const uint32_t due = kSoundPerFiveBlocks * static_cast<uint32_t>(blocksInSecond_ / 5);
-    if (blocksInSecond_ % 5 == 0 && bytesInSecond_ < due) {
-      if (WriteSilence(due - bytesInSecond_) < 0) return -1;
-    }
+    soundBytes_ += static_cast<uint64_t>(bytes);
   }
-  if (framesInSecond_ < frameRate_) return 1;
-  if (bytesInSecond_ < kSecondOfSound && WriteSilence(kSecondOfSound - bytesInSecond_) < 0) {
-    return -1;
-  }
-  framesInSecond_ = 0;
-  bytesInSecond_ = 0;
-  blocksInSecond_ = 0;
-  return 1;
+  return framesWritten_ % frameRate_ == 0 ? PadSound() : 1;
+}
+
+// Gaps in the recording's sound become silence, so that the sound reaches
+// the end of the last frame written: once a second, and at the end.
+int CSrcData::PadSound() {
+  if (audioIndex_ < 0) return 1;
+  const uint64_t due =
+      static_cast<uint64_t>(framesWritten_) * kSecondOfSound / static_cast<uint64_t>(frameRate_) &
+      ~uint64_t{1};
+  return soundBytes_ < due ? WriteSilence(due - soundBytes_) : 1;
 }

@@ -43,6 +43,8 @@ class CSrcData {
   // One output frame; position receives the milliseconds of the clock before
   // this frame. 1 written, 0 no video left, -1 a write failed.
   int NextFrame(int* positionMs);
+  // Ends the sound with the last frame written: 1, or -1 when a write failed.
+  int PadSound();
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -70,8 +72,9 @@ class CSrcData {
   // False when the channel has no picture yet.
   bool PlaceChannel(int index, uint8_t* y, uint8_t* u, uint8_t* v);
   void AdjustColour(int index, int width, int height);
-  int WriteAudio();
-  int WriteSilence(uint32_t bytes);
+  // Writes the sound due before frameEnd.
+  int WriteAudio(uint64_t frameEnd);
+  int WriteSilence(uint64_t bytes);
 
   std::vector<std::unique_ptr<CSrcFile>> files_;
   int reference_ = 0;
@@ -99,7 +102,8 @@ class CSrcData {
   Colour colour_;
   CXvidEncore encoder_;
   std::vector<int16_t> pcm_;
-  int framesInSecond_ = 0;
-  uint32_t bytesInSecond_ = 0;
-  int blocksInSecond_ = 0;
+  // Sound before this time stamp is not written.
+  uint64_t soundFrom_ = 0;
+  int framesWritten_ = 0;
+  uint64_t soundBytes_ = 0;
 };

@@ -15,6 +15,7 @@ constexpr uint32_t kAudioBytes = 512000;
 constexpr uint32_t kFrameBufferBytes = 409600;
 constexpr int kReadAhead = 40;
 constexpr int32_t kVideoTypes[] = {kFrameKeyVideo, kFrameVideo};
+constexpr int32_t kAudioTypes[] = {kFrameAudio};
 constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
 
 bool IsVideo(uint32_t type) { return type == kFrameKeyVideo || type == kFrameVideo; }
@@ -87,7 +88,10 @@ void CSrcFile::EnableAudio() {
 }
 
 uint64_t CSrcFile::Prime(uint64_t timeStamp, uint64_t endTimeStamp) {
-  const uint64_t keyTimeStamp = fenu_->SeekIFrameAndGetPts(timeStamp);
+  // A channel that starts after timeStamp is converted from its beginning.
+  const std::optional<uint64_t> at = fenu_->SeekAim(timeStamp);
+  if (!at) fenu_->SeekBegin();
+  const uint64_t keyTimeStamp = at ? fenu_->SeekIFrameAndGetPts(*at) : firstTimeStamp_;
   endTimeStamp_ = endTimeStamp;
   endOfFile_ = false;
   holding_ = false;
@@ -189,10 +193,14 @@ void CSrcFile::Take() {
   }
 }
 
-int CSrcFile::DecodeVoiceBlock(int16_t* pcm, int* bytes) {
+int CSrcFile::DecodeVoiceBlock(int16_t* pcm, int* bytes, uint64_t from, uint64_t until) {
   uint8_t block[4 + 2 * 127];
   FrameQueueEntry entry{};
-  if (!audio_.Pop(entry, block, sizeof(block))) return 0;
+  uint64_t next = 0;
+  do {
+    if (!audio_.FindFirstOfTypes(next, kAudioTypes, 1) || next >= until) return 0;
+    audio_.Pop(entry, block, sizeof(block));
+  } while (entry.timeStamp < from);
   int samples = 0;
   // A codec without a decoder gives no sound; its blocks are passed over.
   if (!adec_ || adec_->Decode(block, pcm, &samples) != 1) samples = 0;

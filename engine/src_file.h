@@ -41,10 +41,11 @@ class CSrcFile {
   // (else the previous picture or frame stays). 0 when no video is left.
   int Advance(uint64_t clock, bool catchUp, bool* taken);
 
-  // Decodes the next queued voice block into pcm (room for 16,000 bytes):
-  // 1 with bytes set (0 when the block could not be decoded), 0 when no block
-  // is queued.
-  int DecodeVoiceBlock(int16_t* pcm, int* bytes);
+  // Decodes the next queued voice block earlier than until into pcm (room
+  // for 16,000 bytes), passing over blocks earlier than from: 1 with bytes
+  // set (0 when the block could not be decoded), 0 when no such block is
+  // queued.
+  int DecodeVoiceBlock(int16_t* pcm, int* bytes, uint64_t from, uint64_t until);
 
   // The frame taken last, starting with a 4-byte start code.
   const uint8_t* FrameData() const { return frame_.data(); }

@@ -1,5 +1,6 @@
 #include "engine/vdec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -84,6 +85,16 @@ void CVDEC::Redraw() {
   drawPending_ = false;
   draw_->DrawYUV420(copyY_.data(), copyWidth_, copyU_.data(), copyV_.data(), ChromaSize(copyWidth_),
                     drawWord_, 0, 0);
+}
+
+void CVDEC::Blank() {
+  {
+    CAutoLock hold(&copyLock_);
+    std::fill(copyY_.begin(), copyY_.end(), 0);
+    std::fill(copyU_.begin(), copyU_.end(), 128);
+    std::fill(copyV_.begin(), copyV_.end(), 128);
+  }
+  Redraw();
 }
 
 void CVDEC::CopyTo(uint8_t* y, int yStride, uint8_t* u, uint8_t* v, int uvStride) {

@@ -40,6 +40,9 @@ class CVDEC {
   void SetDrawing(bool drawing) { drawing_ = drawing; }
   // The kept picture was not drawn.
   bool DrawPending() const { return drawPending_; }
+  // Turns the kept picture black and draws it: the channel shows nothing
+  // until its next picture.
+  void Blank();
   // Writes the kept picture as a bottom-up 24-bit BMP: 0 written, 1 no
   // picture or the file could not be written.
   int SaveBmp(const char* path);

@@ -28,6 +28,10 @@ namespace {
 constexpr int kSeconds = 3;
 constexpr int kFps = 25;
 constexpr int kFrames = kSeconds * kFps;
+// ".avi" recordings declare G.726 sound, which the generator gives its odd
+// channels (this one and 1); its even channels speak ADPCM, which an ".avi"
+// cannot declare.
+constexpr int kG726Channel = 3;
 
 std::string Shell(const std::string& command) {
   std::string out;
@@ -56,6 +60,17 @@ std::map<std::string, std::string> Probe(const std::string& path, const std::str
     if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
   }
   return fields;
+}
+
+// Seconds of one stream ("v:0", "a:0") as ffprobe reads them: where its
+// last packet ends.
+double StreamSeconds(const std::string& path, const std::string& stream) {
+  const std::string last = Shell("ffprobe -v error -select_streams " + stream +
+                                 " -show_entries packet=dts_time,duration_time -of csv=p=0 " +
+                                 Quote(path) + " | tail -n 1");
+  const size_t comma = last.find(',');
+  if (comma == std::string::npos) return 0;
+  return std::atof(last.c_str()) + std::atof(last.c_str() + comma + 1);
 }
 
 std::string DecodeErrors(const std::string& path) {
@@ -133,9 +148,11 @@ class ConvertTest : public testing::Test {
     if (!folder_) GTEST_SKIP() << "the plug-ins are not built";
   }
 
-  // One ".avi" recording per channel; every medium starts at the same time.
+  // One recording per channel (".avi" unless told); every medium starts at
+  // the same time, and its channels at the offsets given.
   static std::vector<std::string> Generate(const std::string& name, int channels, int width,
-                                           int height) {
+                                           int height, const std::string& format = "avi",
+                                           const std::vector<int>& startOffsetsMs = {}) {
     MediumOptions options;
     options.root = *folder_ + name;
     options.channels = channels;
@@ -144,7 +161,8 @@ class ConvertTest : public testing::Test {
     options.width = width;
     options.height = height;
     options.fps = kFps;
-    options.formats = {"avi"};
+    options.formats = {format};
+    options.startOffsetsMs = startOffsetsMs;
     MediumResult result;
     std::string error;
     EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
@@ -193,11 +211,15 @@ class ConvertTest : public testing::Test {
 
   std::string Out(const std::string& name) const { return *folder_ + name; }
 
+  // PCM sound as long as the video, within one video frame.
   void ExpectPcmAudio(const std::string& path) {
     auto audio = Probe(path, "a:0");
     EXPECT_EQ(audio["codec_name"], "pcm_s16le");
     EXPECT_EQ(audio["sample_rate"], "8000");
     EXPECT_EQ(audio["channels"], "1");
+    const double video = StreamSeconds(path, "v:0"), sound = StreamSeconds(path, "a:0");
+    EXPECT_GT(video, 0);
+    EXPECT_NEAR(sound, video, 1.0 / kFps) << "video " << video << " s, sound " << sound << " s";
   }
 
   static std::string* folder_;
@@ -239,7 +261,7 @@ TEST_F(ConvertTest, CopyModeWritesTheFirstChannelsFramesUnchanged) {
 
 TEST_F(ConvertTest, MosaicShowsEveryChannelInItsCell) {
   // The first channel is twice the cell size and is scaled into its cell.
-  Job job{{large_[0], small_[1], small_[2], small_[3]}, 1, 2};
+  Job job{{large_[0], small_[1], small_[2], small_[3]}, 1, kG726Channel};
   const std::string out = Out("mosaic.avi");
   Report report;
   ASSERT_EQ(Convert(job, out, report), 0);
@@ -273,7 +295,7 @@ TEST_F(ConvertTest, TenChannelsAllFit) {
 }
 
 TEST_F(ConvertTest, RangeStartsAtItsKeyFrameAndEndsAfterItsEnd) {
-  Job job{{small_[0], small_[1]}, 1, 0, 1000, 2000};
+  Job job{{small_[0], small_[1]}, 1, 1, 1000, 2000};
   const std::string out = Out("range.avi");
   Report report;
   ASSERT_EQ(Convert(job, out, report), 0);
@@ -285,6 +307,28 @@ TEST_F(ConvertTest, RangeStartsAtItsKeyFrameAndEndsAfterItsEnd) {
   EXPECT_GE(frames, 25);
   EXPECT_LE(frames, 2 * kFps + kFps / 2 + 1);
   EXPECT_EQ(DecodeErrors(out), "");
+  ExpectPcmAudio(out);
+}
+
+// Sound that starts a second after the picture: the first second of the
+// file is silent and the recording's sound follows in step.
+TEST_F(ConvertTest, SoundGapsBecomeSilenceInStepWithThePicture) {
+  Job job{Generate("staggered", 2, 176, 144, "grec", {0, 1000}), 1, 1};
+  const std::string out = Out("gap.avi");
+  Report report;
+  ASSERT_EQ(Convert(job, out, report), 0);
+  ExpectPcmAudio(out);
+  const std::string pcm =
+      Shell("ffmpeg -nostdin -v error -i " + Quote(out) + " -map 0:a -f s16le -acodec pcm_s16le -");
+  ASSERT_GE(pcm.size(), 2u * 16000);
+  const auto loud = [&](size_t from, size_t to) {
+    for (size_t i = from; i + 1 < to; i += 2) {
+      if (pcm[i] != 0 || pcm[i + 1] != 0) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(loud(0, 16000 - 640)) << "sound before its channel starts";
+  EXPECT_TRUE(loud(16000 + 640, 2 * 16000)) << "the channel's sound is missing";
 }
 
 // Stopping or closing while frames are written: the "stopped" report and a

@@ -63,6 +63,18 @@ std::unique_ptr<Medium> Generate(const std::string& name, MediumOptions options)
   return medium;
 }
 
+// Four channels of 176 x 144.
+MediumOptions SmallMedium(int seconds, int periods, std::vector<std::string> formats) {
+  MediumOptions options;
+  options.channels = 4;
+  options.seconds = seconds;
+  options.periods = periods;
+  options.width = 176;
+  options.height = 144;
+  options.formats = std::move(formats);
+  return options;
+}
+
 // The recordings of one period in one format, by channel.
 std::vector<GeneratedRecording> Period(const Medium& medium, const std::string& format,
                                        int period) {
@@ -142,6 +154,8 @@ class Group {
   CMulPlay* play_ = nullptr;
   std::vector<std::unique_ptr<OffscreenWindow>> windows_;
   std::atomic<int> ends{0};
+  // Every picture shown wakes every reader.
+  std::atomic<bool> wakeDuringSeek{false};
   std::mutex mutex_;
   std::vector<Shown> shown_;
   std::vector<std::pair<uint16_t, uint64_t>> infos_;  // flags, time stamp
@@ -151,6 +165,11 @@ class Group {
                        void* user) {
     auto* self = static_cast<Group*>(user);
     const uint64_t ts = (uint64_t{high} << 32) | low;
+    if (self->wakeDuringSeek) {
+      for (int c = 0; c < CMulPlay::kMaxChannels; ++c) {
+        if (CPlayer* channel = self->play_->Channel(c)) channel->Wake();
+      }
+    }
     const int clockMs = static_cast<int>((self->play_->Clock() - self->play_->GroupStart()) / 1000);
     std::lock_guard<std::mutex> hold(self->mutex_);
     // Repaints of the last picture carry time stamp 0.
@@ -203,13 +222,7 @@ class KamuPlayTest : public testing::Test {
     ASSERT_EQ(_KAMU_Initialize(), 0);
     CFenuMgr::GetInstance()->LoadPluginsFrom(std::string(TARNVIEW_BIN_DIR) + "/");
 
-    MediumOptions plain;
-    plain.channels = 4;
-    plain.seconds = 5;
-    plain.periods = 2;
-    plain.width = 176;
-    plain.height = 144;
-    plain.formats = {"grec", "264"};
+    MediumOptions plain = SmallMedium(5, 2, {"grec", "264"});
     grec_ = Generate("grec", plain).release();
 
     MediumOptions locked = plain;
@@ -478,6 +491,105 @@ TEST_F(KamuPlayTest, PicturesAndTheFirstFixComeOutOfAnOpenGroup) {
   EXPECT_EQ(_KAMU_CaptureBMP(group.play_, 0, (folder + "/shown.bmp").c_str()), 0);
   EXPECT_EQ(_KAMU_CaptureBMP(group.play_, 0, "/nonexistent-folder/x.bmp"), 1);
   EXPECT_EQ(_KAMU_CaptureBMP(group.play_, 4, (folder + "/x.bmp").c_str()), 1);
+}
+
+// Channels that start 0, 1 ms, 1 s and 3 s into their period, in every
+// format. After each seek every channel shows, from the key frame it lands
+// on (or from its first frame when the target lies before it), every picture
+// in turn, none ahead of the clock, and a channel that has not started yet
+// shows its first picture when the clock gets there. The group is paused
+// while it seeks and its readers are woken during the seek, which gives a
+// reader that ran between its channel's seek and the clock's move every
+// chance to show what the old clock allowed.
+TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
+  MediumOptions options = SmallMedium(4, 1, {"grec", "h264", "264", "avi", "krel"});
+  options.startOffsetsMs = {0, 1, 1000, 3000};
+  const std::unique_ptr<Medium> medium = Generate("staggered", options);
+  ASSERT_TRUE(medium);
+  constexpr uint64_t kFrameUs = 40000;
+  for (const std::string& format : options.formats) {
+    SCOPED_TRACE(format);
+    const auto recordings = Period(*medium, format, 0);
+    ASSERT_EQ(recordings.size(), 4u);
+    Group group(PathsOf(recordings));
+    ASSERT_EQ(group.Open(), 0);
+    group.Watch();
+    // Channel 0 starts the group (".264" counts time from its period's
+    // start). ".avi" counts each file's time from its first frame, so its
+    // channels all start at once.
+    const uint64_t start = group.play_->GroupStart();
+    for (int c = 0; c < 4; ++c) {
+      const int offsetMs = format == "avi" ? 0 : recordings[c].info.startOffsetMs;
+      ASSERT_EQ(group.play_->Channel(c)->FirstTimeStamp(), start + offsetMs * uint64_t{1000});
+    }
+    ASSERT_EQ(_KAMU_Play(group.play_), 0);
+    SleepMs(200);
+    // Forward first, so that the seek to 0 runs backwards.
+    for (const int target : {3500, 0, 2000, 3000}) {
+      SCOPED_TRACE("seek to " + std::to_string(target));
+      ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
+      // Readers that lag behind the clock (slow builds) catch up first.
+      for (size_t before = SIZE_MAX; before != group.shown().size();) {
+        before = group.shown().size();
+        SleepMs(150);
+      }
+      group.ForgetShown();
+      // Pictures shown while the clock still stands where it was paused
+      // belong to the seek.
+      const int pausedAt = group.PlayTime();
+      ASSERT_NE(pausedAt, target);
+      // Each picture the seek shows wakes the readers of the channels
+      // sought before, while the clock still stands where it was.
+      group.wakeDuringSeek = true;
+      ASSERT_EQ(_KAMU_SetPlayTime(group.play_, target), 0);
+      group.wakeDuringSeek = false;
+      ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
+      // Until every channel has started and has shown a second of pictures.
+      const int lastStartMs =
+          static_cast<int>((group.play_->Channel(3)->FirstTimeStamp() - start) / 1000);
+      const int untilMs =
+          std::min(std::max(target, lastStartMs) + 1000, group.play_->GroupDurationMs() - 100);
+      ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > untilMs; }, 10000))
+          << group.PlayTime() << " ms of " << group.play_->GroupDurationMs();
+      const std::vector<Shown> shown = group.shown();
+      for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE("channel " + std::to_string(c));
+        const uint64_t first = group.play_->Channel(c)->FirstTimeStamp();
+        const uint64_t aim = start + static_cast<uint64_t>(target) * 1000;
+        std::vector<Shown> seek, read;
+        for (size_t i = 0; i < shown.size(); ++i) {
+          // Time stamp 0: a repaint, or the blank picture of a channel sent
+          // before its start.
+          if (shown[i].channel != c || shown[i].timeStamp == 0) continue;
+          (shown[i].clockMs == pausedAt ? seek : read).push_back(shown[i]);
+        }
+        ASSERT_FALSE(read.empty());
+        const uint64_t landing = aim < first ? first : read.front().timeStamp;
+        if (aim < first) {
+          EXPECT_TRUE(seek.empty()) << "shown before its start";
+          EXPECT_EQ(read.front().timeStamp, first) << "skipped its beginning";
+          const int startMs = static_cast<int>((first - start) / 1000);
+          EXPECT_LE(read.front().clockMs, startMs + 300) << "first picture late";
+        } else {
+          // Within a second after the target, or a key frame or two before.
+          EXPECT_LE(landing, aim + 1000000);
+          EXPECT_GE(landing + 2000000, aim);
+          // The seek shows up to three pictures from the landing; the
+          // decoder passes over a frame it has just decoded.
+          EXPECT_LE(seek.size(), 3u) << "a reader ran during the seek";
+          for (const Shown& s : seek) {
+            EXPECT_GE(s.timeStamp, landing);
+            EXPECT_LE(s.timeStamp, landing + 2 * kFrameUs);
+          }
+        }
+        for (size_t i = 0; i < read.size(); ++i) {
+          EXPECT_EQ(read[i].timeStamp, landing + i * kFrameUs) << "picture " << i;
+          EXPECT_LE(static_cast<int>((read[i].timeStamp - start) / 1000) - read[i].clockMs, 51)
+              << "picture " << i << " early";
+        }
+      }
+    }
+  }
 }
 
 TEST(KamuExports, NullHandlesAreRefused) {

@@ -12,7 +12,7 @@ bool CChannelSource::Open(const RecordingInfo& info, std::string* error) {
 }
 
 uint64_t CChannelSource::VideoTimeStamp(int64_t index) const {
-  return info_.firstTimeStamp + static_cast<uint64_t>(index) * 1000000 / info_.fps;
+  return info_.FirstFrameTimeStamp() + static_cast<uint64_t>(index) * 1000000 / info_.fps;
 }
 
 bool CChannelSource::Next(MediumFrame& frame, std::string* error) {
@@ -27,7 +27,7 @@ bool CChannelSource::Next(MediumFrame& frame, std::string* error) {
   }
   const bool videoLeft = nextVideo_ < videoFrames_;
   const bool audioLeft = nextAudio_ < audioRecords_;
-  const uint64_t audioTime = info_.firstTimeStamp + nextAudio_ * kAudioRecordMicros;
+  const uint64_t audioTime = info_.FirstFrameTimeStamp() + nextAudio_ * kAudioRecordMicros;
   if (audioLeft && (!videoLeft || audioTime < VideoTimeStamp(nextVideo_)))
     return MakeAudio(frame, error);
   if (videoLeft) return MakeVideo(frame, error);
@@ -65,7 +65,7 @@ bool CChannelSource::MakeVideo(MediumFrame& frame, std::string* error) {
 
 bool CChannelSource::MakeAudio(MediumFrame& frame, std::string* error) {
   frame.kind = MediumFrame::Kind::kAudio;
-  frame.timeStamp = info_.firstTimeStamp + nextAudio_++ * kAudioRecordMicros;
+  frame.timeStamp = info_.FirstFrameTimeStamp() + nextAudio_++ * kAudioRecordMicros;
   for (int i = 0; i < kVoiceBlocksPerAudioRecord; ++i) {
     if (!voice_.AppendBlock(frame.data, error)) return false;
   }

@@ -10,10 +10,12 @@
 namespace {
 
 void Usage() {
-  std::fprintf(stderr,
-               "usage: tarnview-make-medium --out FOLDER [--channels N] [--seconds N | --minutes N]\n"
-               "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264,264,avi,krel]\n"
-               "       [--start YYYY-MM-DDTHH:MM:SS] [--password TEXT] [--event-logs tesk|pellam]\n");
+  std::fprintf(
+      stderr,
+      "usage: tarnview-make-medium --out FOLDER [--channels N] [--seconds N | --minutes N]\n"
+      "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264,264,avi,krel]\n"
+      "       [--start YYYY-MM-DDTHH:MM:SS] [--password TEXT] [--event-logs tesk|pellam]\n"
+      "       [--start-offsets MS,MS,...]   (channel c starts the c-th offset late)\n");
 }
 
 bool ParseInt(const char* text, int* out) {
@@ -68,6 +70,15 @@ bool ParseArguments(int argc, char** argv, MediumOptions& o) {
       o.password = value;
     } else if (arg == "--event-logs") {
       o.eventLogs = value;
+    } else if (arg == "--start-offsets") {
+      o.startOffsetsMs.clear();
+      std::vector<std::string> parts;
+      SplitString(value, ',', parts);
+      for (const std::string& part : parts) {
+        int offset = 0;
+        ok = ok && ParseInt(part.c_str(), &offset);
+        o.startOffsetsMs.push_back(offset);
+      }
     } else if (arg == "--start") {
       ok = ParseStart(value, &o.start);
     } else {

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kSecondsBetweenPeriods = 60;
+constexpr int kMaxStartOffsetMs = 3600000;
 
 int64_t ToEpochSeconds(const SYSTEMTIME& t) {
   tm utc{};
@@ -84,6 +85,11 @@ bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
 
 }  // namespace
 
+int StartOffsetMs(const MediumOptions& options, int channel) {
+  return channel < static_cast<int>(options.startOffsetsMs.size()) ? options.startOffsetsMs[channel]
+                                                                   : 0;
+}
+
 VoiceCodec VoiceCodecOfChannel(int channel) {
   return channel % 2 == 0 ? VoiceCodec::kAdpcm : VoiceCodec::kG726_40;
 }
@@ -111,6 +117,12 @@ std::string ValidateOptions(const MediumOptions& o) {
       return "a ." + format + " recording holds at most " + std::to_string(multi->MaxChannels()) +
              " channels";
     }
+  }
+  if (static_cast<int>(o.startOffsetsMs.size()) > o.channels) {
+    return "more start offsets than channels";
+  }
+  for (int offset : o.startOffsetsMs) {
+    if (offset < 0 || offset > kMaxStartOffsetMs) return "start offsets must be 0-3600000 ms";
   }
   if (!o.eventLogs.empty() && o.eventLogs != "tesk" && o.eventLogs != "pellam") {
     return "event logs are \"tesk\" or \"pellam\"";
@@ -170,12 +182,15 @@ bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::str
     for (int channel = 0; channel < options.channels; ++channel) {
       info.channel = channel;
       info.voice = VoiceCodecOfChannel(channel);
+      info.startOffsetMs = StartOffsetMs(options, channel);
       if (!WriteChannel(options, info, dayFolder, result, error)) return false;
     }
     info.channel = 0;
+    info.startOffsetMs = 0;
     for (const std::string& format : options.formats) {
       if (CreateMultiChannelWriter(format) &&
-          !WritePeriodFile(format, info, options.channels, dayFolder, result.recordings, error)) {
+          !WritePeriodFile(format, info, options.channels, dayFolder, result.recordings, error,
+                           options.startOffsetsMs)) {
         return false;
       }
     }

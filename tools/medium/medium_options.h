@@ -20,7 +20,14 @@ struct MediumOptions {
   std::vector<std::string> formats{"grec", "h264"};
   std::string password;   // ".264" recordings are encrypted with it when set
   std::string eventLogs;  // device event logs beside the recordings: "", "tesk" or "pellam"
+  // Channel c's first frame comes startOffsetsMs[c] ms after its period's
+  // start, as on devices whose cameras start one after another; channels
+  // without an entry start at once.
+  std::vector<int> startOffsetsMs;
 };
+
+// The start offset of one channel in ms.
+int StartOffsetMs(const MediumOptions& options, int channel);
 
 // Empty when the options can be used, else what is wrong with them.
 std::string ValidateOptions(const MediumOptions& options);

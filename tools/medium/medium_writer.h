@@ -21,9 +21,14 @@ struct RecordingInfo {
   int fps = 25;
   int width = 0;
   int height = 0;
-  uint64_t firstTimeStamp = 0;  // microseconds since 1970, UTC
+  uint64_t firstTimeStamp = 0;  // the period's start: microseconds since 1970, UTC
+  int startOffsetMs = 0;        // the first frame comes this long after firstTimeStamp
   VoiceCodec voice = VoiceCodec::kAdpcm;
   std::string password;  // formats that encrypt: the recording's password, empty for none
+
+  uint64_t FirstFrameTimeStamp() const {
+    return firstTimeStamp + static_cast<uint64_t>(startOffsetMs) * 1000;
+  }
 };
 
 struct MediumFrame {

@@ -33,7 +33,7 @@ Lane* Earliest(std::vector<std::unique_ptr<Lane>>& lanes) {
 
 bool WritePeriodFile(const std::string& format, const RecordingInfo& period, int channels,
                      const std::string& dayFolder, std::vector<GeneratedRecording>& recordings,
-                     std::string* error) {
+                     std::string* error, const std::vector<int>& startOffsetsMs) {
   std::unique_ptr<CMultiChannelWriter> writer = CreateMultiChannelWriter(format);
   const std::string path = dayFolder + writer->FileName(period, channels);
   if (!writer->Begin(path, period, channels, error)) return false;
@@ -45,6 +45,9 @@ bool WritePeriodFile(const std::string& format, const RecordingInfo& period, int
     lane->record.info = period;
     lane->record.info.channel = channel;
     lane->record.info.voice = writer->Voice();
+    if (channel < static_cast<int>(startOffsetsMs.size())) {
+      lane->record.info.startOffsetMs = startOffsetsMs[channel];
+    }
     if (!lane->source.Open(lane->record.info, error) || !Advance(*lane, error)) return false;
     lanes.push_back(std::move(lane));
   }

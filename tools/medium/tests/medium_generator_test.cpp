@@ -90,6 +90,28 @@ TEST(MediumGenerator, WritesOneKrelFilePerPeriod) {
   EXPECT_EQ(std::distance(day, fs::directory_iterator()), 2);
 }
 
+// Staggered channels keep their period's names; only their frames move.
+TEST(MediumGenerator, StartOffsetsDelayEachChannelsFrames) {
+  MediumOptions o = TinyOptions(std::string(getenv("HOME")) + "/staggered");
+  o.channels = 3;
+  o.periods = 1;
+  o.formats = {"grec", "krel"};
+  o.startOffsetsMs = {0, 1000};
+  MediumResult result;
+  std::string error;
+  ASSERT_TRUE(GenerateMedium(o, result, &error)) << error;
+  ASSERT_EQ(result.recordings.size(), 3u * 2u);
+  for (const GeneratedRecording& r : result.recordings) {
+    const int offset = r.info.channel == 1 ? 1000 : 0;
+    EXPECT_EQ(r.info.startOffsetMs, offset) << r.format << " " << r.info.channel;
+    EXPECT_EQ(r.info.FirstFrameTimeStamp(), r.info.firstTimeStamp + offset * 1000);
+    EXPECT_EQ(r.lastVideoTimeStamp, r.info.FirstFrameTimeStamp() + 49 * 40000);
+    EXPECT_EQ(r.videoFrames, 50);
+  }
+  EXPECT_EQ(fs::path(result.recordings[1].path).filename(),
+            "TVR00001-130506-100000-000000-00I00200.grec");
+}
+
 TEST(MediumGenerator, RefusesBadOptions) {
   const struct {
     void (*change)(MediumOptions&);
@@ -105,6 +127,11 @@ TEST(MediumGenerator, RefusesBadOptions) {
       {[](MediumOptions& o) { o.channels = 9, o.formats = {"krel"}; }, "at most 8 channels"},
       {[](MediumOptions& o) { o.channels = 11, o.formats = {"grec"}; }, "at most 10 channels"},
       {[](MediumOptions& o) { o.eventLogs = "syslog"; }, "event logs"},
+      {[](MediumOptions& o) {
+         o.startOffsetsMs = {0, 0, 5};
+       },
+       "more start offsets"},
+      {[](MediumOptions& o) { o.startOffsetsMs = {-1}; }, "start offsets must be"},
   };
   for (const auto& c : cases) {
     MediumOptions o = TinyOptions("/nonexistent/never");
@@ -123,13 +150,16 @@ TEST(MediumGenerator, CommandWritesAMedium) {
   const std::string command =
       std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " + root +
       " --channels 1 --seconds 1 --periods 1 --size 64x48 --fps 5 --formats grec"
-      " --start 2014-02-03T04:05:06 > /dev/null";
+      " --start 2014-02-03T04:05:06 --start-offsets 0 > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_TRUE(
       fs::is_regular_file(root + "/2014-02-03/TVR00001-140203-040506-000000-00500100.grec"));
   const std::string bad = std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " + root +
                           " --fps zero 2> /dev/null";
   EXPECT_NE(std::system(bad.c_str()), 0);
+  EXPECT_NE(std::system(
+                (bad.substr(0, bad.find(" --fps")) + " --start-offsets 0,x 2> /dev/null").c_str()),
+            0);
 }
 
 }  // namespace
