@@ -201,13 +201,10 @@ TEST_F(H264, SeeksToKeyFrames) {
 }
 
 TEST_F(H264, NamesAndDeviceTags) {
-  const struct {
-    char rate;
-    int fps;
-  } rates[] = {{'y', 25}, {'~', 30}, {'!', 25}, {'`', 25}, {'a', 1}, {'\x7f', 30}};
-  for (const auto& c : rates) {
+  // The policy's rates are asserted in ulko_policy_test.cpp.
+  for (char rate : {'y', '~', '!', '`', 'a', '\x7f'}) {
     std::string name = fs::path(Path(0, 0)).filename().string();
-    name[24] = c.rate;
+    name[24] = rate;
     const fs::path path = fs::path(getenv("HOME")) / "rates" / name;
     fs::create_directories(path.parent_path());
     fs::copy_file(Path(0, 0), path, fs::copy_options::overwrite_existing);
