@@ -205,19 +205,9 @@ TEST_F(Grec, SeeksToKeyFrames) {
 // index entries): a time on a key frame lands on it and a time between two
 // lands on one of them.
 TEST(GrecIndex, SeeksOnAFileWithManyKeyFrames) {
-  MediumOptions options;
-  options.root = std::string(getenv("HOME")) + "/grec-keys";
-  options.channels = 1;
-  options.periods = 1;
-  options.seconds = 240;
-  options.fps = 1;  // every frame is a key frame
-  options.width = 64;
-  options.height = 48;
-  options.formats = {"grec"};
-  MediumResult medium;
-  std::string error;
-  ASSERT_TRUE(GenerateMedium(options, medium, &error)) << error;
-  const std::string path = medium.recordings.at(0).path;
+  // At one frame a second every frame is a key frame.
+  const std::string path =
+      MakeOneRecording(std::string(getenv("HOME")) + "/grec-keys", "grec", 240, 1);
   std::vector<uint64_t> keys;
   for (const ReadFrame& f : ReadFile(path))
     if (f.type == kFrameKeyVideo) keys.push_back(f.timeStamp);
