@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,6 +79,8 @@ class HeaderBuilder {
 
 struct AviOutput {
   int fd = -1;
+  std::string path;  // where the file goes once it is complete
+  std::string temp;  // where it is written until then
   int width = 0;
   int height = 0;
   double fps = 0;
@@ -268,7 +272,11 @@ AviOutput* AviOpenOutput(const char* path) {
     Fail(kAviErrNoMemory);
     return nullptr;
   }
-  avi->fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A new file of our own beside the target (never a link or someone's
+  // file), renamed over the target only when complete.
+  avi->path = path;
+  avi->temp = avi->path + ".XXXXXX";
+  avi->fd = mkostemp(avi->temp.data(), O_CLOEXEC);
   if (avi->fd < 0) {
     delete avi;
     Fail(kAviErrOpen);
@@ -278,6 +286,7 @@ AviOutput* AviOpenOutput(const char* path) {
   iovec part{zeros.data(), zeros.size()};
   if (!avi->WriteAll(0, &part, 1)) {
     close(avi->fd);
+    unlink(avi->temp.c_str());
     delete avi;
     Fail(kAviErrWrite);
     return nullptr;
@@ -346,6 +355,13 @@ int AviClose(AviOutput* avi) {
   if (avi->WriteHeader() != 0) result = -1;
   if (ftruncate(avi->fd, static_cast<off_t>(avi->position)) != 0) result = Fail(kAviErrWrite);
   if (close(avi->fd) != 0) result = Fail(kAviErrWrite);
+  if (result == 0 && rename(avi->temp.c_str(), avi->path.c_str()) != 0) result = Fail(kAviErrWrite);
+  if (result != 0) {
+    // What a failed conversion wrote is kept, but never in place of an
+    // earlier file: link fails when anything is at path.
+    link(avi->temp.c_str(), avi->path.c_str());
+    unlink(avi->temp.c_str());
+  }
   delete avi;
   return result;
 }

@@ -23,8 +23,10 @@ constexpr uint32_t kAviHeaderBytes = 2048;
 
 struct AviOutput;
 
-// Creates or truncates path (owner read and write) and reserves the header
-// area; null on failure.
+// Starts the file (owner read and write) and reserves the header area; null
+// on failure. It is written beside path under a temporary name and takes
+// path's place at a successful AviClose, so that an earlier file at path
+// (or what a link there points at) is untouched until then.
 AviOutput* AviOpenOutput(const char* path);
 // Stores the video stream and writes the header as known so far; a
 // compressor "RGB" is stored as 0. 0, or -1.
@@ -39,7 +41,8 @@ int AviWriteFrame(AviOutput* avi, const uint8_t* data, uint32_t length, int keyF
 // Appends a "01wb" chunk of the first audio track. 0, or -1.
 int AviWriteAudio(AviOutput* avi, const uint8_t* data, uint32_t length);
 // Writes the index and the final header, cuts the file to its length, closes
-// it and frees the writer, whatever fails. 0, or -1.
+// it and frees the writer, whatever fails. 0 with the file at its path; -1
+// with the file at its path only when nothing was there before.
 int AviClose(AviOutput* avi);
 // Code of the last failure on this thread.
 int AviLastError();

@@ -1,10 +1,14 @@
 #include "engine/fenu_mgr.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
-#include "base/utility.h"
 #include "platform/core/dir_listing.h"
 
 namespace {
@@ -21,6 +25,26 @@ bool IsPluginName(const std::string& name) {
          name.ends_with(kSuffix) && name.size() < kPluginFileNameSize;
 }
 
+// The folder of the library that holds this code (libkamu.so; the program
+// itself when the engine is linked in), ending with '/'.
+std::string EngineFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<const void*>(&EngineFolder), &info) || !info.dli_fname) return {};
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::canonical(info.dli_fname, error);
+  if (error) return {};
+  return path.parent_path().string() + "/";
+}
+
+// A library that someone else could have put or changed is never run: only
+// regular files (no links) owned by the user or root and writable by nobody
+// else.
+bool IsTrustedFile(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         (st.st_uid == geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace
 
 CFenuMgr* CFenuMgr::GetInstance() {
@@ -35,14 +59,16 @@ void CFenuMgr::DestroyInstance() {
   instance = nullptr;
 }
 
-void CFenuMgr::LoadPlugins() { LoadPluginsFrom(GetModuleFolder()); }
+void CFenuMgr::LoadPlugins() { LoadPluginsFrom(EngineFolder()); }
 
 void CFenuMgr::LoadPluginsFrom(const std::string& folder) {
   if (folder.empty()) return;
   std::vector<platform::DirEntry> entries;
   if (!platform::ListFolder(folder, "libfenu_*.so", entries)) return;
   for (const platform::DirEntry& entry : entries) {
-    if (entry.isDirectory || !IsPluginName(entry.name) || plugins_.count(entry.name)) continue;
+    if (entry.isDirectory || !IsPluginName(entry.name) || plugins_.count(entry.name) ||
+        !IsTrustedFile(folder + entry.name))
+      continue;
     auto entity = std::make_unique<CFenuEntity>();
     if (entity->Load(folder + entry.name) == 0) plugins_.emplace(entry.name, std::move(entity));
   }

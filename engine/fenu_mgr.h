@@ -1,4 +1,4 @@
-// The recording-format plug-ins of the program's folder ("libfenu_*.so"),
+// The recording-format plug-ins beside libkamu.so ("libfenu_*.so"),
 // asked in byte order of their file names. Filled once at start and emptied
 // once at shut-down; in between the table is only read, from any thread.
 #pragma once
@@ -25,11 +25,11 @@ class CFenuMgr {
   CFenuMgr(const CFenuMgr&) = delete;
   CFenuMgr& operator=(const CFenuMgr&) = delete;
 
-  // Loads the plug-ins of the program's folder.
+  // Loads the plug-ins of the folder that holds libkamu.so.
   void LoadPlugins();
   // Loads the plug-ins of folder (ending with '/'). Names already loaded,
-  // folders, libraries that fail to load and names that do not fit a
-  // plug-in name buffer are passed over.
+  // folders, links, files that others own or may write, libraries that fail
+  // to load and names that do not fit a plug-in name buffer are passed over.
   void LoadPluginsFrom(const std::string& folder);
   void UnloadAll();
   int Count() const { return static_cast<int>(plugins_.size()); }

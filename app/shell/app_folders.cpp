@@ -9,5 +9,5 @@ AppFolders AppFolders::Default() {
 }
 
 bool CreatePrivateFolder(const std::string& folder) {
-  return platform::CreateFolders(folder, 0700);
+  return platform::CreatePrivateFolders(folder);
 }

@@ -16,5 +16,6 @@ struct AppFolders {
 };
 
 // Creates folder (ending with '/') and every missing folder above it with
-// mode 0700; true when it exists in the end.
+// mode 0700, and makes an existing folder 0700; true when it exists in the
+// end.
 bool CreatePrivateFolder(const std::string& folder);

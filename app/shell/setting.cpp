@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "app/shell/language.h"
 #include "app/shell/shell_utility.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr char kConfigName[] = "APP_CONFIG_NAME";
 constexpr char kDefaultConfig[] = "Player.ini";
+constexpr char kDefaultLanguageFile[] = "english";
 constexpr size_t kPathChars = 260;
 constexpr size_t kNameChars = 259;
 
@@ -59,11 +61,14 @@ void CSetting::SetEngineHooks(std::function<void(int)> rgb16, std::function<void
 }
 
 int CSetting::ReadInt(const char* section, const char* key, int fallback) const {
-  return platform::GetProfileInt(configPath_, section, key, fallback);
+  if (!loading_) return platform::GetProfileInt(configPath_, section, key, fallback);
+  const std::optional<std::string> value = loading_->Find(section, key);
+  return value ? platform::ParseProfileInt(*value) : fallback;
 }
 
 std::string CSetting::ReadString(const char* section, const char* key, const char* fallback) const {
-  return platform::GetProfileString(configPath_, section, key, fallback);
+  if (!loading_) return platform::GetProfileString(configPath_, section, key, fallback);
+  return loading_->Find(section, key).value_or(fallback);
 }
 
 void CSetting::WriteInt(const char* section, const char* key, int value) const {
@@ -72,16 +77,16 @@ void CSetting::WriteInt(const char* section, const char* key, int value) const {
 
 bool CSetting::WriteString(const char* section, const char* key, const std::string& value) const {
   if (configPath_.empty()) return false;
-  return platform::ModifyProfile(configPath_, 0600, [&](platform::ProfileFile& file) {
-    return file.Set(section, key, value);
-  });
+  return platform::ModifyProfile(
+      configPath_, 0600, [&](platform::ProfileFile& file) { return file.Set(section, key, value); },
+      platform::ExistingMode::kReplace);
 }
 
 void CSetting::CopyDefaultConfiguration() const {
   const std::string shipped = programFolder_ + kDefaultConfig;
   if (FileExists(configPath_) || !FileExists(shipped)) return;
   platform::ProfileFile file;
-  if (file.Load(shipped)) file.Save(configPath_, 0600);
+  if (file.Load(shipped)) file.Save(configPath_, 0600, platform::ExistingMode::kReplace);
 }
 
 void CSetting::Load(const std::vector<std::string>& args) {
@@ -91,6 +96,10 @@ void CSetting::Load(const std::vector<std::string>& args) {
     configPath_ = folders_.config + kConfigName;
     CopyDefaultConfiguration();
   }
+  // The start-up reads take the file parsed once; later reads see changes.
+  platform::ProfileFile file;
+  if (!configPath_.empty()) file.Load(configPath_);
+  loading_ = &file;
   CLanguage::GetInstance()->SetFile(GetLanguageFilePath(GetLanguageIndex()));
 
   mapType_ = ReadInt("MAP", "TYPE", 0);
@@ -122,6 +131,7 @@ void CSetting::Load(const std::vector<std::string>& args) {
   lastFolder_ = CutUtf8(ReadString("CONFIG", "LAST_FOLDER", ""), kPathChars);
   TakeCommandLine(args);
   LoadSavedPassword();
+  loading_ = nullptr;
 }
 
 void CSetting::LoadOutputPath() {
@@ -163,12 +173,16 @@ int CSetting::SetLanguage(int n) {
 
 std::string CSetting::GetLanguageFilePath(int n) const {
   const std::string key = "FILE" + std::to_string(n);
-  return programFolder_ + "Language/" + ReadString("LANGUAGE", key.c_str(), "english");
+  std::string name = ReadString("LANGUAGE", key.c_str(), kDefaultLanguageFile);
+  // Only a file of the Language folder: a name that leaves it is not taken.
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+    name = kDefaultLanguageFile;
+  return programFolder_ + "Language/" + name;
 }
 
 std::string CSetting::GetLanguageName() const {
   const std::string key = "FILE" + std::to_string(GetLanguageIndex());
-  return ReadString("LANGUAGE", key.c_str(), "english");
+  return ReadString("LANGUAGE", key.c_str(), kDefaultLanguageFile);
 }
 
 bool CSetting::IsEnglishLanguage() const { return GetLanguageName() == "english"; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/shell/app_folders.h"
+#include "platform/core/profile_file.h"
 #include "platform/core/win_types.h"
 #include "plugins/framework/fenu_types.h"
 
@@ -137,14 +138,16 @@ class CSetting {
 
   // Recording passwords (setting_password.cpp).
   void LoadSavedPassword();
-  void StoreSavedPassword() const;
+  // False when "authz.dat" could not be written.
+  bool StoreSavedPassword() const;
   int GetSavePassword() const;
   void SetSavePassword(int flag);
   // Appends entry to this run's list. Only when keep is true does it become
   // the remembered password written to the file: a password the user did
-  // not ask to keep never reaches the disk.
-  void AddPassword(const PasswordEntry& entry, bool keep);
-  void ClearSavedPassword();
+  // not ask to keep never reaches the disk. False when that write fails.
+  bool AddPassword(const PasswordEntry& entry, bool keep);
+  // False when the file could not be written.
+  bool ClearSavedPassword();
   void ReloadPasswordList();
   const std::vector<PasswordEntry>& GetPasswordList() const { return passwords_; }
   const std::string& GetPasswordFilePath() const { return authzPath_; }
@@ -189,4 +192,6 @@ class CSetting {
   int restart_ = 0;
   std::function<void(int)> rgb16Hook_;
   std::function<void(int)> watermarkHook_;
+  // The configuration as parsed once by Load, while it runs.
+  const platform::ProfileFile* loading_ = nullptr;
 };

@@ -83,39 +83,40 @@ void CSetting::LoadSavedPassword() {
   ReloadPasswordList();
 }
 
-void CSetting::StoreSavedPassword() const {
-  if (authzPath_.empty() || !CreatePrivateFolder(folders_.data)) return;
+bool CSetting::StoreSavedPassword() const {
+  if (authzPath_.empty() || !CreatePrivateFolder(folders_.data)) return false;
   unsigned char data[kHeaderBytes + kEntryBytes] = {};
   PutWord(data, kMagic);
-  if (!savedPasswordFlag_) {
-    ReplaceFile(authzPath_, data, kHeaderBytes);
-    return;
-  }
+  if (!savedPasswordFlag_) return ReplaceFile(authzPath_, data, kHeaderBytes);
   const size_t length = strnlen(savedPassword_.text, kEntryBytes);
   PutWord(data + 8, static_cast<uint32_t>(length));
   std::memcpy(data + kHeaderBytes, savedPassword_.text, kEntryBytes);
   const std::string key = ScrambleKey();
   for (size_t i = 0; i < length; ++i) data[kHeaderBytes + i] += key[i];
-  ReplaceFile(authzPath_, data, sizeof data);
+  return ReplaceFile(authzPath_, data, sizeof data);
 }
 
 int CSetting::GetSavePassword() const { return ReadInt("PASSWORD", "SAVE", 1); }
 
 void CSetting::SetSavePassword(int flag) { WriteInt("PASSWORD", "SAVE", flag); }
 
-void CSetting::AddPassword(const PasswordEntry& entry, bool keep) {
+bool CSetting::AddPassword(const PasswordEntry& entry, bool keep) {
   passwords_.push_back(entry);
-  if (!keep) return;
+  if (!keep) return true;
   savedPasswordFlag_ = 1;
   savedPassword_ = entry;
-  StoreSavedPassword();
+  if (StoreSavedPassword()) return true;
+  DebugTrace("CSetting: the remembered password could not be saved in %s", authzPath_.c_str());
+  return false;
 }
 
-void CSetting::ClearSavedPassword() {
+bool CSetting::ClearSavedPassword() {
   savedPasswordFlag_ = 0;
   savedPassword_ = PasswordEntry{};
-  StoreSavedPassword();
   ReloadPasswordList();
+  if (StoreSavedPassword()) return true;
+  DebugTrace("CSetting: the remembered password could not be cleared in %s", authzPath_.c_str());
+  return false;
 }
 
 void CSetting::ReloadPasswordList() {

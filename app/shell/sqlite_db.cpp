@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include "app/shell/app_folders.h"
 #include "app/shell/shell_utility.h"
 #include "base/auto_lock.h"
@@ -43,6 +45,16 @@ bool IsOlderThanCutOff(const std::string& path) {
   if (stat(path.c_str(), &st) != 0) return false;
   const SYSTEMTIME cutOff{2013, 6, 0, 1, 0, 0, 0, 0};
   return st.st_mtime < SystemTimeToTime(cutOff);
+}
+
+// Local time as the table's own default writes it.
+std::string LocalTimeText() {
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+  return text;
 }
 
 }  // namespace
@@ -95,12 +107,16 @@ int CSqliteDB::Open(const std::string& path) {
     db_ = nullptr;
     return 0;
   }
-  sqlite3_busy_timeout(db_, 60000);
+  // The GUI thread writes the log: it waits for another writer only briefly,
+  // and a row that cannot be written now is kept for the next write.
+  sqlite3_busy_timeout(db_, kBusyWaitMs);
   return 1;
 }
 
 int CSqliteDB::Close() {
   CAutoLock hold(&lock_);
+  WritePending();
+  if (!pending_.empty()) DebugTrace("sqlite3: %zu operate-log rows not written", pending_.size());
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   return 1;
@@ -201,11 +217,28 @@ int CSqliteDB::InsertValues(const char* statement, const std::string& user, int 
   return done ? 1 : 0;
 }
 
+bool CSqliteDB::WritePending() {
+  while (!pending_.empty()) {
+    if (!InsertRow(pending_.front())) return false;
+    pending_.pop_front();
+  }
+  return true;
+}
+
 int CSqliteDB::Insert(const std::string& description, const std::string& user, int code) {
-  if (description.empty())
-    return InsertValues("insert into userlog(username,operation) values(?,?)", user, code, {});
-  return InsertValues("insert into userlog(username,operation,description) values(?,?,?)", user,
-                      code, {description});
+  CAutoLock hold(&lock_);
+  // Rows kept from failed writes go first, so that the log stays in order.
+  if (WritePending()) {
+    const int written =
+        description.empty()
+            ? InsertValues("insert into userlog(username,operation) values(?,?)", user, code, {})
+            : InsertValues("insert into userlog(username,operation,description) values(?,?,?)",
+                           user, code, {description});
+    if (written) return 1;
+  }
+  if (pending_.size() == kMaxPendingRows) pending_.pop_front();
+  pending_.push_back(OperateLogRow{0, user, code, LocalTimeText(), description});
+  return 0;
 }
 
 int CSqliteDB::InsertRow(const OperateLogRow& row) {

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,13 @@ class CSqliteDB {
   int SelectRows(std::vector<OperateLogRow>& rows, const std::string& user,
                  const std::string& start, const std::string& end);
   int SelectAll(std::vector<OperateLogRow>& rows);
-  // A new row with the database's local time.
+  // A new row with the database's local time. A row that cannot be written
+  // (another writer holds the database past a short wait, or it is closed)
+  // is kept with its time and written before the next row or at Close; 0
+  // then. The oldest kept rows give way beyond kMaxPendingRows.
   int Insert(const std::string& description, const std::string& user, int code);
+  static constexpr int kBusyWaitMs = 200;
+  static constexpr size_t kMaxPendingRows = 1000;
   // A new row with the row's own time (import).
   int InsertRow(const OperateLogRow& row);
   std::string GetPath() const { return path_; }
@@ -63,8 +69,11 @@ class CSqliteDB {
   int InsertValues(const char* statement, const std::string& user, int code,
                    const std::vector<std::string>& rest);
   sqlite3_stmt* Prepare(const std::string& statement, const std::vector<std::string>& texts);
+  // Writes the kept rows in order; false when one still fails.
+  bool WritePending();
 
   sqlite3* db_ = nullptr;
   CMutexLock lock_;
   std::string path_;
+  std::deque<OperateLogRow> pending_;
 };

@@ -14,6 +14,9 @@ constexpr char kAuthKey[] = "Software\\Brevand\\Auth";
 constexpr char kAuthValue[] = "Authentication";
 constexpr size_t kValueBytes = 512;
 
+// Values beyond the old 512-byte read buffer were never read.
+bool FitsValueBuffer(const std::string& value) { return value.size() * 2 <= kValueBytes; }
+
 }  // namespace
 
 CUserMgr* CUserMgr::GetInstance() {
@@ -29,11 +32,10 @@ CUserMgr::CUserMgr(platform::KeyStore store, std::function<std::string()> adminP
 
 void CUserMgr::LoadUsers() {
   CAutoLock hold(&lock_);
-  std::vector<std::string> names;
-  if (!store_.ListValueNames(kHive, kUsersKey, names)) return;
-  for (const std::string& name : names) {
-    std::string stored;
-    if (ReadPassword(name, stored)) accounts_[name] = stored;
+  std::vector<std::pair<std::string, std::string>> values;
+  if (!store_.ListStrings(kHive, kUsersKey, values)) return;
+  for (auto& [name, stored] : values) {
+    if (FitsValueBuffer(stored)) accounts_[name] = std::move(stored);
   }
 }
 
@@ -48,9 +50,7 @@ bool CUserMgr::SetLoginRequired(bool on) {
 
 bool CUserMgr::ReadPassword(const std::string& user, std::string& stored) const {
   std::string value;
-  // Values beyond the old 512-byte read buffer were never read.
-  if (!store_.GetString(kHive, kUsersKey, user, value) || value.size() * 2 > kValueBytes)
-    return false;
+  if (!store_.GetString(kHive, kUsersKey, user, value) || !FitsValueBuffer(value)) return false;
   stored = std::move(value);
   return true;
 }

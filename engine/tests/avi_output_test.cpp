@@ -3,8 +3,10 @@
 #include "engine/avi_output.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,23 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Lowers the process's file size limit for its lifetime; writes beyond it
+// fail (EFBIG) in place of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
 
 class AviOutputTest : public testing::Test {
  protected:
@@ -158,8 +177,12 @@ TEST_F(AviOutputTest, RefusesWhatWouldReachFourGibibytes) {
 TEST_F(AviOutputTest, FailuresAreReturned) {
   EXPECT_EQ(AviOpenOutput((folder_ + "/missing/out.avi").c_str()), nullptr);
   EXPECT_EQ(AviLastError(), kAviErrOpen);
-  EXPECT_EQ(AviOpenOutput("/dev/full"), nullptr);  // the reserved header cannot be written
-  EXPECT_EQ(AviLastError(), kAviErrWrite);
+  {
+    FileSizeLimit limit(1000);  // the reserved header cannot be written
+    EXPECT_EQ(AviOpenOutput(path_.c_str()), nullptr);
+    EXPECT_EQ(AviLastError(), kAviErrWrite);
+  }
+  EXPECT_TRUE(fs::is_empty(folder_)) << "nothing is left behind";
   EXPECT_EQ(AviWriteFrame(nullptr, nullptr, 0, 0), -1);
   EXPECT_EQ(AviLastError(), kAviErrNotWritable);
   EXPECT_EQ(AviClose(nullptr), -1);
@@ -171,6 +194,42 @@ TEST_F(AviOutputTest, FailuresAreReturned) {
   EXPECT_EQ(AviClose(avi), 0);
   const std::vector<uint8_t> b = Bytes();
   EXPECT_EQ(U32(b, 56), 9u);  // eight tracks and the video fit the header
+}
+
+// The file at the output path is replaced only by a complete conversion: a
+// link there is replaced, not followed, and a failed conversion keeps what it
+// wrote only where no earlier file stood, leaving no temporary file behind.
+TEST_F(AviOutputTest, OnlyACompleteFileTakesThePlaceOfAnEarlierOne) {
+  const std::string victim = folder_ + "/victim";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, path_);
+  AviOutput* avi = OpenConversion();
+  EXPECT_EQ(AviWriteFrame(avi, reinterpret_cast<const uint8_t*>("abcd"), 4, 1), 0);
+  EXPECT_EQ(AviClose(avi), 0);
+  EXPECT_FALSE(fs::is_symlink(path_));
+  EXPECT_EQ(Tag(Bytes(), 0), "RIFF");
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+
+  // Three frames fit; the fourth and the index do not.
+  const std::vector<uint8_t> frame(4000, 7);
+  const auto failingConversion = [&] {
+    AviOutput* failing = OpenConversion();
+    FileSizeLimit limit(kAviHeaderBytes + 3 * (8 + frame.size()) + 10);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(AviWriteFrame(failing, frame.data(), static_cast<uint32_t>(frame.size()), 1), 0);
+    EXPECT_EQ(AviWriteFrame(failing, frame.data(), static_cast<uint32_t>(frame.size()), 1), -1);
+    EXPECT_EQ(AviClose(failing), -1);
+  };
+  const std::vector<uint8_t> earlier = Bytes();
+  failingConversion();
+  EXPECT_EQ(Bytes(), earlier);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+
+  fs::remove(path_);
+  failingConversion();
+  EXPECT_EQ(fs::file_size(path_), kAviHeaderBytes + 3 * (8 + frame.size()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 }
 
 }  // namespace

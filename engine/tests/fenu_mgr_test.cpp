@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,18 @@ TEST_F(FenuMgrTest, DiscoveryPassesOverWhatIsNoLoadablePlugin) {
   Install("accept", "libfenu_" + std::string(40, 'x') + ".so");  // 51 characters
   Install("accept", "libfenu_good.so.1");
   Install("accept", "LIBFENU_UPPER.SO");
+  // Libraries that others could have changed are never loaded.
+  Install("accept", "libfenu_group_writable.so");
+  fs::permissions(folder_ + "libfenu_group_writable.so", fs::perms::group_write,
+                  fs::perm_options::add);
+  Install("accept", "libfenu_world_writable.so");
+  fs::permissions(folder_ + "libfenu_world_writable.so", fs::perms::others_write,
+                  fs::perm_options::add);
+  fs::create_symlink(folder_ + "libfenu_good.so", folder_ + "libfenu_link.so");
+  if (geteuid() == 0) {
+    Install("accept", "libfenu_foreign.so");
+    ASSERT_EQ(chown((folder_ + "libfenu_foreign.so").c_str(), 4321, 4321), 0);
+  }
   CFenuMgr& mgr = Load();
   EXPECT_EQ(mgr.Count(), 1);
   mgr.LoadPluginsFrom(folder_);

@@ -80,7 +80,9 @@ TEST(KamuLibrary, ExportsExactlyTheEngineInterface) {
   EXPECT_EQ(ExportedNames(), expected);
 }
 
-TEST(KamuLibrary, LoadsAndAnswersWithoutPlugins) {
+// The plug-ins come from the folder that holds libkamu.so, not from the
+// folder of the program that loaded it (this test's).
+TEST(KamuLibrary, LoadsThePluginsBesideItself) {
   void* library = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   auto initialize = reinterpret_cast<int (*)()>(dlsym(library, "_KAMU_Initialize"));
@@ -91,8 +93,10 @@ TEST(KamuLibrary, LoadsAndAnswersWithoutPlugins) {
   ASSERT_TRUE(initialize && uninitialize && checkName && play);
   EXPECT_EQ(initialize(), 0);
   char name[48] = "untouched";
-  EXPECT_EQ(checkName("/nonexistent-folder/x.grec", name), 1) << "this folder holds no plug-in";
+  EXPECT_EQ(checkName("/nonexistent-folder/x.unknown", name), 1);
   EXPECT_STREQ(name, "untouched");
+  EXPECT_EQ(checkName("/nonexistent-folder/A20130102-03040500N1P0.264", name), 0);
+  EXPECT_STREQ(name, "libfenu_asfavi.so");
   EXPECT_EQ(play(nullptr), 1);
   EXPECT_EQ(uninitialize(), 0);
   // The library stays loaded: unloading it would orphan what its dependencies

@@ -61,6 +61,8 @@ bool CAsfReader::ReadHeaderObjects(std::span<const uint8_t> objects) {
       if (size < asf::kFilePropertiesSize) return false;
       playDuration100ns_ = Get<uint64_t>(object, 64);
       prerollMs_ = Get<uint64_t>(object, 80);
+      // Presentation times are 32-bit milliseconds: a longer preroll is no time.
+      if (prerollMs_ > UINT32_MAX) return false;
       packetSize_ = Get<uint32_t>(object, 92);
       if (packetSize_ == 0 || packetSize_ > kMaxPacketSize ||
           packetSize_ != Get<uint32_t>(object, 96))
@@ -162,6 +164,7 @@ uint64_t CAsfReader::FrameTime(uint32_t presentationMs) const {
 bool CAsfReader::LoadPacket(uint64_t number, PacketView& view) {
   view.payloads.clear();
   if (number >= packetCount_) return false;
+  ++packetsLoaded_;
   view.bytes.resize(packetSize_);
   if (!ReadAt(dataStart_ + number * packetSize_, view.bytes.data(), view.bytes.size()))
     return false;
@@ -265,9 +268,10 @@ void CAsfReader::SetPosition(const Position& position) {
   }
 }
 
-void CAsfReader::ScanStarts(uint64_t fromPacket, int stream, const StartVisitor& visit) {
+void CAsfReader::ScanStarts(uint64_t fromPacket, uint64_t toPacket, int stream,
+                            const StartVisitor& visit) {
   PacketView view;
-  for (uint64_t number = fromPacket; LoadPacket(number, view); ++number) {
+  for (uint64_t number = fromPacket; number < toPacket && LoadPacket(number, view); ++number) {
     for (size_t i = 0; i < view.payloads.size(); ++i) {
       const asf::Payload& p = view.payloads[i];
       if (p.stream != stream || p.offset != 0) continue;
@@ -276,6 +280,9 @@ void CAsfReader::ScanStarts(uint64_t fromPacket, int stream, const StartVisitor&
   }
 }
 
+// The index names packets that start earlier and earlier slots; each scan
+// stops where the one before it began, so a file whose frames carry no key
+// flags is still read once, not once per index entry.
 std::optional<CAsfReader::Position> CAsfReader::FindKey(
     int stream, int64_t slotMs,
     const std::function<StartVisitor(std::optional<Position>&)>& makeVisitor) {
@@ -289,10 +296,12 @@ std::optional<CAsfReader::Position> CAsfReader::FindKey(
     }
   }
   starts.push_back(0);
+  uint64_t end = packetCount_;
   for (uint64_t from : starts) {
     std::optional<Position> found;
-    ScanStarts(from, stream, makeVisitor(found));
+    ScanStarts(from, end, stream, makeVisitor(found));
     if (found) return found;
+    end = from;
   }
   return std::nullopt;
 }
@@ -304,22 +313,25 @@ bool CAsfReader::Seek(int stream, uint64_t frameTimeMs) {
   }
   if (stream == 0) stream = StreamOf(asf::StreamKind::kVideo);
   if (stream == 0) return false;
-  const int64_t target = static_cast<int64_t>(frameTimeMs) - int64_t{kAsfFrameTimeOffsetMs} +
-                         static_cast<int64_t>(prerollMs_);
+  // Presentation times are 32-bit: a later time is the end of the file.
+  const int64_t target =
+      std::min<int64_t>(static_cast<int64_t>(std::min<uint64_t>(frameTimeMs, UINT32_MAX)) -
+                            int64_t{kAsfFrameTimeOffsetMs} + static_cast<int64_t>(prerollMs_),
+                        UINT32_MAX);
+  // The first key frame after the time is kept on the way, for a time before
+  // every key frame.
+  std::optional<Position> after;
   std::optional<Position> landing = FindKey(stream, target, [&](std::optional<Position>& found) {
-    return [&found, target](const Position& at, uint32_t presentationMs, bool key) {
-      if (presentationMs > target) return false;
-      if (key) found = at;
-      return true;
+    return [&found, &after, target](const Position& at, uint32_t presentationMs, bool key) {
+      if (presentationMs <= target) {
+        if (key) found = at;
+        return true;
+      }
+      if (key && (!after || at < *after)) after = at;
+      return !key;
     };
   });
-  if (!landing) {
-    // Nothing at or before the time: the stream's first key frame.
-    ScanStarts(0, stream, [&](const Position& at, uint32_t, bool key) {
-      if (key) landing = at;
-      return !key;
-    });
-  }
+  if (!landing) landing = after;
   if (!landing) return false;
   SetPosition(*landing);
   return true;

@@ -32,6 +32,8 @@ class CAsfReader {
   // See ASF_SeekFrame.
   bool Seek(int stream, uint64_t frameTimeMs);
   bool BackwardIFrame(AsfFrame& frame);
+  // Packets read from the file so far, by reads and seeks alike.
+  uint64_t PacketsLoaded() const { return packetsLoaded_; }
 
  private:
   struct Stream {
@@ -77,9 +79,11 @@ class CAsfReader {
   void Rewind();
 
   int StreamOf(asf::StreamKind kind) const;
-  void ScanStarts(uint64_t fromPacket, int stream, const StartVisitor& visit);
+  // Visits the object starts of stream in packets fromPacket to toPacket
+  // (exclusive) until the visitor answers false.
+  void ScanStarts(uint64_t fromPacket, uint64_t toPacket, int stream, const StartVisitor& visit);
   // Scans from the index's packet for slotMs back to the file's first packet
-  // until accept finds a key frame.
+  // until a visitor finds a key frame; every packet is scanned at most once.
   std::optional<Position> FindKey(
       int stream, int64_t slotMs,
       const std::function<StartVisitor(std::optional<Position>&)>& makeVisitor);
@@ -106,4 +110,5 @@ class CAsfReader {
   std::deque<Pending> pending_;
   std::optional<Position> lastVideo_;  // start of the last video frame handed out
   uint32_t lastVideoMs_ = 0;
+  uint64_t packetsLoaded_ = 0;
 };

@@ -10,7 +10,6 @@ namespace platform {
 namespace {
 
 constexpr mode_t kFileMode = 0600;
-constexpr mode_t kFolderMode = 0700;
 
 bool NeedsEscape(unsigned char c, bool atEdge) {
   if (c < 0x20 || c >= 0x7F) return true;
@@ -33,6 +32,13 @@ std::string_view NormalizeKey(std::string_view key) {
 }
 
 std::string Section(std::string_view key) { return EncodeStoreName(NormalizeKey(key)); }
+
+// The text of a stored value of the given type ('s' or 'd', then ':').
+bool TypedText(const std::string& stored, char type, std::string& out) {
+  if (stored.size() < 2 || stored[0] != type || stored[1] != ':') return false;
+  out = stored.substr(2);
+  return true;
+}
 
 }  // namespace
 
@@ -84,9 +90,7 @@ bool KeyStore::Get(Hive hive, std::string_view key, std::string_view name, char 
   ProfileFile file;
   if (!file.Load(HivePath(hive))) return false;
   const auto stored = file.Find(Section(key), EncodeStoreName(name));
-  if (!stored || stored->size() < 2 || (*stored)[0] != type || (*stored)[1] != ':') return false;
-  out = stored->substr(2);
-  return true;
+  return stored && TypedText(*stored, type, out);
 }
 
 bool KeyStore::GetString(Hive hive, std::string_view key, std::string_view name,
@@ -107,8 +111,8 @@ bool KeyStore::GetDword(Hive hive, std::string_view key, std::string_view name,
 }
 
 bool KeyStore::Set(Hive hive, std::string_view key, std::string_view name, std::string value) {
-  if (!CreateFolders(folder_, kFolderMode)) return false;
-  return ModifyProfile(HivePath(hive), kFileMode, [&](ProfileFile& file) {
+  if (!CreatePrivateFolders(folder_)) return false;
+  return ModifyHive(hive, [&](ProfileFile& file) {
     return file.Set(Section(key), EncodeStoreName(name), value);
   });
 }
@@ -124,17 +128,39 @@ bool KeyStore::SetDword(Hive hive, std::string_view key, std::string_view name, 
 }
 
 bool KeyStore::DeleteValue(Hive hive, std::string_view key, std::string_view name) {
-  return ModifyProfile(HivePath(hive), kFileMode, [&](ProfileFile& file) {
+  return ModifyHive(hive, [&](ProfileFile& file) {
     file.DeleteKey(Section(key), EncodeStoreName(name));
     return true;
   });
 }
 
 bool KeyStore::DeleteKey(Hive hive, std::string_view key) {
-  return ModifyProfile(HivePath(hive), kFileMode, [&](ProfileFile& file) {
+  return ModifyHive(hive, [&](ProfileFile& file) {
     file.DeleteSection(Section(key));
     return true;
   });
+}
+
+// Whatever mode an older file or folder had, the store is the user's alone.
+bool KeyStore::ModifyHive(Hive hive, const std::function<bool(ProfileFile&)>& change) {
+  return ModifyProfile(HivePath(hive), kFileMode, change, ExistingMode::kReplace);
+}
+
+bool KeyStore::ListStrings(Hive hive, std::string_view key,
+                           std::vector<std::pair<std::string, std::string>>& out) const {
+  out.clear();
+  ProfileFile file;
+  if (!file.Load(HivePath(hive))) return false;
+  const std::string section = Section(key);
+  if (!file.HasSection(section)) return false;
+  std::string name, value, text;
+  for (const std::string& encoded : file.KeyNames(section)) {
+    const std::optional<std::string> stored = file.Find(section, encoded);
+    if (DecodeStoreName(encoded, name) && stored && TypedText(*stored, 's', text) &&
+        DecodeStoreName(text, value))
+      out.emplace_back(name, value);
+  }
+  return true;
 }
 
 bool KeyStore::ListValueNames(Hive hive, std::string_view key,

@@ -1,16 +1,20 @@
 // Stand-in for the registry: one profile file per hive in the per-user
-// configuration folder (mode 0600), one section per key path. Key paths and
-// value names are percent-encoded so that any name reads back as written;
+// configuration folder (mode 0600 in a 0700 folder, whatever they had before), one section per key
+// path. Key paths and value names are percent-encoded so that any name reads back as written;
 // values carry their type ("s:" text, "d:" 32-bit number). Data that is
 // missing, unreadable or damaged reads as missing.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
+
+class ProfileFile;
 
 enum class Hive { kLocalMachine, kCurrentUser, kClassesRoot, kUsers };
 
@@ -34,6 +38,10 @@ class KeyStore {
   // key does not exist.
   bool ListValueNames(Hive hive, std::string_view key, std::vector<std::string>& out) const;
 
+  // Names and texts of the key's string values in one read of the store,
+  // in the order they were first written; false when the key does not exist.
+  bool ListStrings(Hive hive, std::string_view key,
+                   std::vector<std::pair<std::string, std::string>>& out) const;
   // The file that holds a hive.
   std::string HivePath(Hive hive) const;
 
@@ -41,6 +49,7 @@ class KeyStore {
   bool Get(Hive hive, std::string_view key, std::string_view name, char type,
            std::string& out) const;
   bool Set(Hive hive, std::string_view key, std::string_view name, std::string value);
+  bool ModifyHive(Hive hive, const std::function<bool(ProfileFile&)>& change);
 
   std::string folder_;
 };

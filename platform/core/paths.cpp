@@ -75,6 +75,13 @@ bool CreateFolders(const std::string& path, mode_t mode) {
   return mkdir(folder.c_str(), mode) == 0 || errno == EEXIST;
 }
 
+bool CreatePrivateFolders(const std::string& path) {
+  if (!CreateFolders(path, 0700)) return false;
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 &&
+         ((st.st_mode & 07777) == 0700 || chmod(path.c_str(), 0700) == 0);
+}
+
 bool PrivateTempFolder(std::string& out) {
   std::lock_guard<std::mutex> hold(tempMutex);
   if (tempFolder.empty()) {
@@ -82,6 +89,8 @@ bool PrivateTempFolder(std::string& out) {
     std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/tarnview-XXXXXX";
     if (!mkdtemp(pattern.data())) return false;  // mkdtemp makes it 0700
     tempFolder = pattern;
+    static const bool removedAtExit = std::atexit(RemovePrivateTempFolder) == 0;
+    (void)removedAtExit;
   }
   out = tempFolder;
   return true;

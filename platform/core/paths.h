@@ -30,9 +30,13 @@ std::string RuntimeFolder();
 // True when path is a folder in the end.
 bool CreateFolders(const std::string& path, mode_t mode);
 
+// CreateFolders with mode 0700, and path itself set to 0700 when it existed
+// with another mode: a folder for the user's private files.
+bool CreatePrivateFolders(const std::string& path);
+
 // The process's private temporary folder (mode 0700, under $TMPDIR or /tmp),
-// created on the first call; out has no trailing '/'. False when it cannot
-// be created.
+// created on the first call and removed when the process exits normally; out
+// has no trailing '/'. False when it cannot be created.
 bool PrivateTempFolder(std::string& out);
 
 // Removes the private temporary folder and everything in it; the next

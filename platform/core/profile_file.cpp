@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
+#include <unordered_set>
 
 namespace platform {
 namespace {
@@ -37,6 +38,13 @@ std::optional<std::string_view> HeaderName(std::string_view line) {
   const size_t close = line.find(']');
   if (close == std::string_view::npos) return std::nullopt;
   return Trim(line.substr(1, close - 1));
+}
+
+// The form in which names are compared (see EqualNoCase).
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
 }
 
 bool IsComment(std::string_view line) {
@@ -113,9 +121,11 @@ bool ProfileFile::Load(const std::string& path) {
   return true;
 }
 
-bool ProfileFile::Save(const std::string& path, mode_t newFileMode) const {
+bool ProfileFile::Save(const std::string& path, mode_t newFileMode, ExistingMode existing) const {
   struct stat st {};
-  const mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode;
+  const mode_t mode = existing == ExistingMode::kKeep && stat(path.c_str(), &st) == 0
+                          ? (st.st_mode & 07777)
+                          : newFileMode;
   std::string temp = path + ".XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
@@ -168,10 +178,10 @@ std::optional<std::string> ProfileFile::Find(std::string_view section, std::stri
 
 std::vector<std::string> ProfileFile::SectionNames() const {
   std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
   for (const std::string& line : lines_) {
     const auto name = HeaderName(line);
-    if (name && FindSection(*name) == static_cast<size_t>(&line - lines_.data()))
-      names.emplace_back(*name);
+    if (name && seen.insert(Lower(*name)).second) names.emplace_back(*name);
   }
   return names;
 }
@@ -180,11 +190,13 @@ std::vector<std::string> ProfileFile::KeyNames(std::string_view section) const {
   std::vector<std::string> names;
   const size_t header = FindSection(section);
   if (header == npos) return names;
+  std::unordered_set<std::string> seen;
   const size_t end = SectionEnd(header);
   for (size_t i = header + 1; i < end; ++i) {
     const size_t equals = EqualsOf(lines_[i]);
-    if (equals != npos && FindKey(header, KeyOf(lines_[i], equals)) == i)
-      names.emplace_back(KeyOf(lines_[i], equals));
+    if (equals == npos) continue;
+    const std::string_view key = KeyOf(lines_[i], equals);
+    if (seen.insert(Lower(key)).second) names.emplace_back(key);
   }
   return names;
 }
@@ -236,11 +248,11 @@ bool ProfileFile::DeleteSection(std::string_view section) {
 }
 
 bool ModifyProfile(const std::string& path, mode_t newFileMode,
-                   const std::function<bool(ProfileFile&)>& change) {
+                   const std::function<bool(ProfileFile&)>& change, ExistingMode existing) {
   std::lock_guard<std::mutex> hold(writeMutex);
   ProfileFile file;
   if (!file.Load(path) || !change(file)) return false;
-  return !file.changed() || file.Save(path, newFileMode);
+  return !file.changed() || file.Save(path, newFileMode, existing);
 }
 
 std::string GetProfileString(const std::string& path, std::string_view section,

@@ -16,6 +16,12 @@
 
 namespace platform {
 
+// What a save does with the mode of a file it replaces.
+enum class ExistingMode {
+  kKeep,     // the new file takes the old one's mode
+  kReplace,  // the new file takes the given mode (private files)
+};
+
 // One profile file held in memory, line by line.
 class ProfileFile {
  public:
@@ -23,12 +29,15 @@ class ProfileFile {
   // cannot be read.
   bool Load(const std::string& path);
   // Writes a temporary file beside path and renames it over path. A new file
-  // gets newFileMode; an existing one keeps its mode.
-  bool Save(const std::string& path, mode_t newFileMode) const;
+  // gets newFileMode; an existing one keeps its mode unless existing says
+  // otherwise.
+  bool Save(const std::string& path, mode_t newFileMode,
+            ExistingMode existing = ExistingMode::kKeep) const;
 
   bool HasSection(std::string_view section) const;
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
-  // Section names and the key names of one section in file order, each once.
+  // Section names and the key names of one section in file order, each once
+  // (as first written); linear in the file's length.
   std::vector<std::string> SectionNames() const;
   std::vector<std::string> KeyNames(std::string_view section) const;
 
@@ -60,7 +69,8 @@ class ProfileFile {
 // Writers in this process are serialised. False when the file cannot be
 // read, change refuses, or saving fails.
 bool ModifyProfile(const std::string& path, mode_t newFileMode,
-                   const std::function<bool(ProfileFile&)>& change);
+                   const std::function<bool(ProfileFile&)>& change,
+                   ExistingMode existing = ExistingMode::kKeep);
 
 std::string GetProfileString(const std::string& path, std::string_view section,
                              std::string_view key, std::string_view defaultValue);

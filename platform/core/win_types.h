@@ -19,8 +19,8 @@ struct SYSTEMTIME {
 static_assert(sizeof(SYSTEMTIME) == 16);
 static_assert(offsetof(SYSTEMTIME, wDay) == 6 && offsetof(SYSTEMTIME, wMilliseconds) == 14);
 
-// Wave format as recordings describe their sound. The natural size is 18
-// bytes; interfaces copy 20, the last two being padding.
+// Wave format as recordings describe their sound: the 18 bytes of fields and
+// the two zero bytes that every interface copies with them.
 #pragma pack(push, 2)
 struct WAVEFORMATEX {
   uint16_t wFormatTag;
@@ -30,9 +30,10 @@ struct WAVEFORMATEX {
   uint16_t nBlockAlign;
   uint16_t wBitsPerSample;
   uint16_t cbSize;
+  uint16_t padding;  // always 0
 };
 #pragma pack(pop)
-static_assert(sizeof(WAVEFORMATEX) == 18);
+static_assert(sizeof(WAVEFORMATEX) == 20);
 static_assert(offsetof(WAVEFORMATEX, nAvgBytesPerSec) == 8 && offsetof(WAVEFORMATEX, cbSize) == 16);
 
 // Rectangle with exclusive right and bottom edges.
@@ -48,7 +49,8 @@ static_assert(sizeof(RECT) == 16);
 using COLORREF = uint32_t;
 
 constexpr COLORREF MakeColorRef(uint8_t r, uint8_t g, uint8_t b) {
-  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
+         (static_cast<COLORREF>(b) << 16);
 }
 constexpr uint8_t ColorRefRed(COLORREF c) { return c & 0xFF; }
 constexpr uint8_t ColorRefGreen(COLORREF c) { return (c >> 8) & 0xFF; }

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <cstring>
+#include <optional>
 
 #include "base/utility.h"
 #include "plugins/framework/info_block.h"
@@ -34,6 +35,17 @@ uint64_t TimeStampOf(uint64_t frameTimeMs) {
 void CopyText(char* to, const uint8_t* from, size_t characters) {
   std::memcpy(to, from, characters);
   to[characters] = '\0';
+}
+
+// The recording's duration from the library's hours, minutes and seconds,
+// less the 9 s its time scale adds; none when they are no time (negative, or
+// longer than FileInfo's 32-bit milliseconds).
+std::optional<uint32_t> DurationMs(const AsfFileInfo& info) {
+  int64_t seconds = int64_t{info.hours} * 3600 + int64_t{info.minutes} * 60 + info.seconds;
+  if (info.hours < 0 || info.minutes < 0 || info.seconds < 0 || seconds > UINT32_MAX / 1000)
+    return std::nullopt;
+  if (seconds > 9) seconds -= 9;
+  return static_cast<uint32_t>(seconds * 1000);
 }
 
 }  // namespace
@@ -68,9 +80,12 @@ int CFileAsf::Open(const char* path, int, const PasswordEntry* passwords, int co
   fileInfo_.firstTimeStamp = first;
   path_ = path;
   ASF_ReadFileInfo(reader_, &info_);
-  uint32_t seconds = static_cast<uint32_t>(info_.hours * 3600 + info_.minutes * 60 + info_.seconds);
-  if (seconds > 9) seconds -= 9;  // the library counts from 10 s before time zero
-  fileInfo_.durationMs = seconds * 1000;
+  const std::optional<uint32_t> durationMs = DurationMs(info_);
+  if (!durationMs) {
+    Close();
+    return kFenuFail;
+  }
+  fileInfo_.durationMs = *durationMs;
 
   const std::span<const uint8_t> block(info_.userBlock,
                                        info_.userBlock ? info_.userBlockLength : 0);
@@ -119,7 +134,8 @@ int CFileAsf::ReadUserBlock(std::span<const uint8_t> block, const PasswordEntry*
                                  0};
   }
 
-  if (block.size() <= kFlagsAt) return kFenuOk;
+  // The flags byte counts only in a block that reaches the input names.
+  if (block.size() < kInputNamesAt) return kFenuOk;
   const uint8_t flags = block[kFlagsAt];
   size_t keyCheckAt = kInputNamesAt;
   if (flags & kHasInputNames) {

@@ -4,7 +4,7 @@
 
 CRecFile::CRecFile() {
   // 8 kHz mono 16-bit PCM unless the format says otherwise.
-  waveFormat_ = WAVEFORMATEX{1, 1, 8000, 16000, 2, 16, 0};
+  waveFormat_ = WAVEFORMATEX{1, 1, 8000, 16000, 2, 16, 0, 0};
   fileInfo_.framesPerSecond = 25;
 }
 
@@ -13,7 +13,8 @@ void CRecFile::CopyDeviceText(char (&out)[20], const uint8_t* field) {
   std::memcpy(out, field, strnlen(reinterpret_cast<const char*>(field), sizeof(out) - 1));
 }
 
-int CRecFile::GetWaveFormat(WAVEFORMATEX* format, int* bufferBytes, int* codec, int* variant) const {
+int CRecFile::GetWaveFormat(WAVEFORMATEX* format, int* bufferBytes, int* codec,
+                            int* variant) const {
   if (format) *format = waveFormat_;
   if (bufferBytes) *bufferBytes = audioBufferBytes_;
   if (codec) *codec = audioCodec_;

@@ -46,6 +46,18 @@ class PasswordFileTest : public testing::Test {
   ShellTestFolders dirs_;
 };
 
+// A remembered password that cannot be written is reported, not lost quietly.
+TEST_F(PasswordFileTest, AFailedSaveIsReported) {
+  auto setting = Start();
+  std::filesystem::create_directories(FilePath() + "/in-the-way");
+  EXPECT_FALSE(setting->AddPassword(Entry("abc"), true));
+  EXPECT_FALSE(setting->ClearSavedPassword());
+  EXPECT_TRUE(setting->AddPassword(Entry("not kept"), false));
+  std::filesystem::remove_all(FilePath());
+  EXPECT_TRUE(setting->AddPassword(Entry("abc"), true));
+  EXPECT_TRUE(setting->ClearSavedPassword());
+}
+
 TEST_F(PasswordFileTest, RememberedPasswordRoundTripsScrambledAndPrivate) {
   const std::string password(36, 'p');
   Start()->AddPassword(Entry(password), true);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/shell/language.h"
+#include "app/shell/tests/open_counter.h"
 #include "app/shell/tests/shell_test_folders.h"
 #include "platform/core/profile_file.h"
 
@@ -192,6 +193,47 @@ TEST_F(SettingTest, LanguageChoice) {
   EXPECT_EQ(setting->GetLanguageFilePath(1), dirs_.folders().program + "Language/chinese");
   EXPECT_EQ(setting->GetLanguageFilePath(9), dirs_.folders().program + "Language/english");
   EXPECT_FALSE(setting->IsEnglishLanguage());
+}
+
+// A language file name from the configuration is taken only inside the
+// Language folder; any other name falls back to the English file.
+TEST_F(SettingTest, LanguageFileNamesStayInsideTheLanguageFolder) {
+  auto setting = Restart();
+  for (const char* name :
+       {"../../../etc/passwd", "/etc/passwd", "..", ".", "sub/english", "..\\english"}) {
+    platform::WriteProfileString(ConfigPath(), "LANGUAGE", "FILE5", name);
+    EXPECT_EQ(setting->GetLanguageFilePath(5), dirs_.folders().program + "Language/english")
+        << name;
+  }
+  platform::WriteProfileString(ConfigPath(), "LANGUAGE", "FILE5", "Turkish");
+  EXPECT_EQ(setting->GetLanguageFilePath(5), dirs_.folders().program + "Language/Turkish");
+}
+
+// Start-up parses the configuration once (it used to read the whole file
+// for every one of its thirty settings).
+TEST_F(SettingTest, LoadParsesTheConfigurationOnce) {
+  Restart()->SetWindowCount(3);
+  OpenCounter opens(ConfigPath());
+  auto setting = Restart();
+  EXPECT_EQ(opens.Count(), 1);
+  EXPECT_EQ(setting->GetWindowCount(), 3);
+  // Later reads see the file as it is then.
+  platform::WriteProfileString(ConfigPath(), "PRODUCT", "VERSION", "3");
+  EXPECT_EQ(setting->GetProductVersion(), 3);
+}
+
+// Whatever mode an older configuration or its folder had, a write leaves
+// them the user's alone.
+TEST_F(SettingTest, WritesMakeTheConfigurationPrivate) {
+  auto setting = Restart();
+  ASSERT_EQ(chmod(ConfigPath().c_str(), 0644), 0);
+  ASSERT_EQ(chmod(dirs_.folders().config.c_str(), 0755), 0);
+  Restart()->SetWindowCount(1);
+  struct stat st {};
+  ASSERT_EQ(stat(ConfigPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(dirs_.folders().config.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(SettingTest, LanguageListGainsTurkish) {

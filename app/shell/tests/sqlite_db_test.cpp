@@ -129,6 +129,30 @@ TEST_F(SqliteDbTest, ClosedDatabaseFailsQuietly) {
   EXPECT_EQ(db.Open(dirs_.root() + "/no/such/folder/data.db"), 0);
 }
 
+// Another process holds the database locked: a write waits only briefly
+// (it used to block the GUI thread for a minute), and the row is kept, with
+// the time of the operation, until a later write or the close gets through.
+TEST_F(SqliteDbTest, ABusyDatabaseKeepsTheRowForTheNextWrite) {
+  CSqliteDB db;
+  ASSERT_EQ(db.OpenDefault(dirs_.folders().data), 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(db.Insert("", "first", 1), 0);
+  EXPECT_EQ(db.Insert("kept too", "second", 2), 0);
+  ASSERT_EQ(sqlite3_exec(other, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(db.Insert("", "third", 3), 1);
+  sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr);
+  EXPECT_EQ(db.Insert("", "fourth", 4), 0);
+  sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  db.Close();
+  EXPECT_EQ(Sqlite3(Path(),
+                    "select username, operation, description, "
+                    "length(updatetime) from userlog order by id;"),
+            "first|1||19\nsecond|2|kept too|19\nthird|3||19\nfourth|4||19\n");
+}
+
 TEST_F(SqliteDbTest, WriteOperateLogUsesTheProgramsDatabase) {
   // The process-wide instance lives in the test's private data folder.
   WriteOperateLog(kOpExit);

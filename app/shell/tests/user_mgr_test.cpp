@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/tests/open_counter.h"
 #include "app/shell/tests/shell_test_folders.h"
 
 namespace {
@@ -48,6 +49,20 @@ TEST_F(UserMgrTest, AccountsLiveAsHashesOnly) {
   EXPECT_FALSE(users->CheckLogin("driver one", "second"));
   EXPECT_TRUE(users->GetUsers().empty());
   EXPECT_TRUE(Start()->GetUsers().empty());
+}
+
+// Loading the accounts reads the key store once, however many there are.
+TEST_F(UserMgrTest, LoadingReadsTheStoreOnce) {
+  {
+    auto users = Start();
+    for (const char* name : {"one", "two", "three", "four"})
+      ASSERT_TRUE(users->AddUser(name, "pw"));
+  }
+  ASSERT_TRUE(store_.SetDword(kHive, kUsersKey, "not an account", 5));
+  OpenCounter opens(store_.HivePath(kHive));
+  auto users = Start();
+  EXPECT_EQ(opens.Count(), 1);
+  EXPECT_EQ(users->GetUsers().size(), 4u);
 }
 
 TEST_F(UserMgrTest, SameSaltNeverRepeats) {

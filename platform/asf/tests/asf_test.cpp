@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/asf/asf_api.h"
+#include "platform/asf/asf_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -157,6 +158,34 @@ TEST(Asf, SeeksLandOnTheKeyFrameAtOrBeforeTheTime) {
     }
     EXPECT_NE(ASF_BackwardIFrame(r, &frame), 0);
     ASF_DestroyReader(r);
+  }
+}
+
+// A recording whose frames carry no key flags: every index entry used to
+// rescan the file to its end. A seek now reads each packet at most once.
+TEST(Asf, ASeekReadsEachPacketAtMostOnce) {
+  const fs::path path = Folder() / "no-key-flags.asf";
+  ASF_HANDLE w = nullptr;
+  ASSERT_EQ(ASF_CreateWriter(&w, path.c_str()), 0);
+  int video = 0;
+  AsfVideoParams vp{352, 288, 0x34363248, 25, {}};
+  ASSERT_EQ(ASF_SetVideoStreamParams(w, &video, &vp), 0);
+  ASSERT_EQ(ASF_BeginWriting(w), 0);
+  for (uint32_t n = 0; n < 4000; ++n) {
+    const std::vector<uint8_t> frame = Pattern(900, n);
+    ASSERT_EQ(ASF_WriteFrame(w, video, n * 40, frame.data(), 900, 0), 0);
+  }
+  ASSERT_EQ(ASF_EndWriting(w), 0);
+  ASSERT_EQ(ASF_Fd(w), 0);
+  ASSERT_EQ(ASF_DestroyWriter(w), 0);
+  const uint64_t packets = fs::file_size(path) / 3200;
+
+  CAsfReader reader;
+  ASSERT_TRUE(reader.Open(path.string()));
+  for (uint64_t target : {10000u + 80000, 10000u + 159000, 10000u + 1000000}) {
+    const uint64_t before = reader.PacketsLoaded();
+    EXPECT_FALSE(reader.Seek(0, target));  // no key frame anywhere
+    EXPECT_LE(reader.PacketsLoaded() - before, packets) << target;
   }
 }
 

@@ -91,3 +91,33 @@ TEST(KeyStore, DamagedDataReadsAsMissing) {
   EXPECT_FALSE(store.GetString(Hive::kCurrentUser, "K", "untyped", text));
   EXPECT_TRUE(store.GetDword(Hive::kCurrentUser, "K", "good", number));
 }
+
+// An older store whose file or folder others could read is made private at
+// the next write.
+TEST(KeyStore, WritesMakeTheStorePrivate) {
+  const std::string folder = std::string(getenv("HOME")) + "/loose";
+  KeyStore store(folder);
+  ASSERT_TRUE(store.SetDword(Hive::kLocalMachine, "K", "one", 1));
+  const std::string path = store.HivePath(Hive::kLocalMachine);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(store.SetString(Hive::kLocalMachine, "K", "two", "2"));
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(KeyStore, ListStringsGivesTheTextValuesInOneRead) {
+  KeyStore store(std::string(getenv("HOME")) + "/strings");
+  ASSERT_TRUE(store.SetString(Hive::kLocalMachine, "K", "b=name", "x;y"));
+  ASSERT_TRUE(store.SetDword(Hive::kLocalMachine, "K", "number", 7));
+  ASSERT_TRUE(store.SetString(Hive::kLocalMachine, "K", "a", ""));
+  ASSERT_TRUE(WriteProfileString(store.HivePath(Hive::kLocalMachine), "K", "broken", "s:%4"));
+  std::vector<std::pair<std::string, std::string>> values;
+  ASSERT_TRUE(store.ListStrings(Hive::kLocalMachine, "K", values));
+  EXPECT_EQ(values,
+            (std::vector<std::pair<std::string, std::string>>{{"b=name", "x;y"}, {"a", ""}}));
+  EXPECT_FALSE(store.ListStrings(Hive::kLocalMachine, "missing", values));
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -48,6 +49,40 @@ TEST(Paths, PrivateTempFolderIsPrivateAndFilesExclusive) {
 
   RemovePrivateTempFolder();
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// A program, a test or a tool that ends normally leaves no temporary folder.
+TEST(Paths, PrivateTempFolderGoesWhenTheProcessEnds) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string folder;
+    if (!PrivateTempFolder(folder)) _exit(1);
+    if (write(pipeEnds[1], folder.data(), folder.size()) != static_cast<ssize_t>(folder.size()))
+      _exit(1);
+    std::exit(0);
+  }
+  close(pipeEnds[1]);
+  char buffer[4096];
+  const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+  close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GT(n, 0);
+  EXPECT_FALSE(fs::exists(std::string(buffer, static_cast<size_t>(n))));
+}
+
+TEST(Paths, PrivateFoldersAreTheUsersAlone) {
+  const std::string folder = std::string(getenv("HOME")) + "/private/inner/";
+  ASSERT_TRUE(CreatePrivateFolders(folder));
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(CreatePrivateFolders(folder));
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST(Paths, CreateFoldersMakesEveryLevel) {

@@ -118,6 +118,30 @@ TEST(ProfileWrite, CreatesFileAndKeepsLineEndingsAndMode) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST(ProfileWrite, PrivateFilesTakeTheirModeWhateverTheOldOne) {
+  const std::string path = TestPath("private.ini");
+  WriteAll(path, "[S]\nk=v\n");
+  chmod(path.c_str(), 0644);
+  ASSERT_TRUE(ModifyProfile(
+      path, 0600, [](ProfileFile& file) { return file.Set("S", "k", "w"); },
+      ExistingMode::kReplace));
+  struct stat st {};
+  stat(path.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Names are listed once each, as first written, in file order, however
+// their letters' case repeats them.
+TEST(ProfileRead, ListsEachSectionAndKeyOnce) {
+  const std::string path = TestPath("lists.ini");
+  WriteAll(path, "[One]\na=1\nB=2\nA=3\n[two]\nx=1\n[ONE]\nc=4\n[Two]\n");
+  ProfileFile file;
+  ASSERT_TRUE(file.Load(path));
+  EXPECT_EQ(file.SectionNames(), (std::vector<std::string>{"One", "two"}));
+  EXPECT_EQ(file.KeyNames("one"), (std::vector<std::string>{"a", "B"}));
+  EXPECT_EQ(file.KeyNames("TWO"), (std::vector<std::string>{"x"}));
+}
+
 TEST(ProfileWrite, RefusesTextsThatWouldNotReadBack) {
   const std::string path = TestPath("refuse.ini");
   WriteAll(path, "[S]\nk=v\n");

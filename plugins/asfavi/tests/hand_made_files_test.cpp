@@ -3,9 +3,11 @@
 // event logs that promise more than they hold, and an ASF file of ffmpeg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
+#include "platform/asf/asf_objects.h"
 #include "plugins/asfavi/tests/asfavi_test_support.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +60,8 @@ TEST(UserBlock, LengthsAndFlagsDecideWhatIsRead) {
   } cases[] = {
       {"107 bytes: nothing read", {full.begin(), full.begin() + 107}, 0, 1, 1},
       {"108 bytes: texts only", {full.begin(), full.begin() + 108}, 0, 0, 1},
+      {"109 bytes, flags 3: the flags count from 116", {full.begin(), full.begin() + 109}, 0, 0, 1},
+      {"115 bytes, flags 3: the flags count from 116", {full.begin(), full.begin() + 115}, 0, 0, 1},
       {"flags 3, check length 0: every list fits", full, 0, 0, 0},
       {"names announced, block cut", {full.begin(), full.begin() + 200}, 1, 0, 0},
       {"encrypted, check block cut", {full.begin(), full.begin() + 320}, 1, 0, 0},
@@ -139,6 +143,98 @@ TEST(Frames, TimeStampsAndDurationsFollowTheFrameTimeScale) {
   EXPECT_EQ(FENU_FESeekIFrameAndGetPts(h, 71999000000ull - 1), 0u);
   EXPECT_EQ(FENU_FESeekIFrameAndGetPts(h, 71999000000ull), 71999000000ull);
   FENU_FECloseFile(h);
+}
+
+// Sets a 64-bit field of the file's properties object.
+void SetFileProperty(const fs::path& path, size_t offset, uint64_t value) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::vector<uint8_t> head(4096);
+  file.read(reinterpret_cast<char*>(head.data()), head.size());
+  const auto at = std::search(head.begin(), head.end(), asf::kFilePropertiesObject.begin(),
+                              asf::kFilePropertiesObject.end());
+  ASSERT_NE(at, head.end());
+  file.clear();
+  file.seekp((at - head.begin()) + offset);
+  file.write(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+constexpr size_t kPlayDurationAt = 64;  // 100-ns units
+constexpr size_t kPrerollAt = 80;       // milliseconds
+
+// A hostile play duration: the time scale's seconds (the duration plus 10 s)
+// must fit FileInfo's milliseconds once the library's 9 s are taken off.
+TEST(Frames, PlayDurationsThatAreNoTimeRefuseTheOpen) {
+  const struct {
+    uint64_t seconds;  // on the time scale
+    int result;
+    uint32_t durationMs;
+  } cases[] = {{4294967, 0, 4294958000u}, {4294968, 1, 0}, {UINT64_MAX / 10000000, 1, 0}};
+  for (const auto& c : cases) {
+    const fs::path path = Tiny("duration", {});
+    SetFileProperty(path, kPlayDurationAt, (c.seconds - 10) * 10000000);
+    FENU_HANDLE h = nullptr;
+    ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 1, &h), c.result) << c.seconds;
+    if (c.result != 0) continue;
+    FileInfo info{};
+    FENU_FEGetFileInfo(h, &info);
+    EXPECT_EQ(uint32_t{info.durationMs}, c.durationMs);
+    FENU_FECloseFile(h);
+  }
+}
+
+// A seek takes an absolute time stamp T and lands on the key frame whose time
+// stamp is at or before T (the first key frame when none is): the frame time
+// is T / 1000 + 10,000 ms whatever the recording's first time stamp, which is
+// not subtracted first. Key frames every second, other frames between them.
+TEST(Frames, AbsoluteSeeksWhereverTheFirstFrameLies) {
+  const struct {
+    const char* what;
+    uint64_t prerollMs;
+    uint32_t firstMs;  // presentation time of the first frame
+    uint64_t firstTimeStamp;
+    std::vector<std::pair<uint64_t, uint64_t>> seeks;  // T, key frame time stamp
+  } cases[] = {
+      {"first frame 3 s after time zero",
+       0,
+       3000,
+       3000000,
+       {{4500000, 4000000}, {2000000, 3000000}, {0, 3000000}, {99000000, 6000000}}},
+      {"preroll 1 s, first frame 2 s after time zero",
+       1000,
+       3000,
+       2000000,
+       {{2000000, 2000000}, {3999999, 3000000}, {1999999, 2000000}}},
+      {"preroll 2.5 s, first frame before time zero",
+       2500,
+       0,
+       0,
+       {{0, 0}, {1600000, 500000}, {500000, 500000}, {499999, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TinyFrame> frames;
+    for (uint32_t t = c.firstMs; t < c.firstMs + 4000; t += 500)
+      frames.push_back({1, t, (t - c.firstMs) % 1000 == 0, KeyFrameBytes(30)});
+    const fs::path path = Tiny("preroll", {}, frames);
+    SetFileProperty(path, kPrerollAt, c.prerollMs);
+    FENU_HANDLE h = nullptr;
+    ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 1, &h), 0);
+    FileInfo info{};
+    FENU_FEGetFileInfo(h, &info);
+    EXPECT_EQ(uint64_t{info.firstTimeStamp}, c.firstTimeStamp);
+    for (const auto& [target, landing] : c.seeks) {
+      EXPECT_EQ(FENU_FESeekIFrameAndGetPts(h, target), landing) << target;
+      const ReadFrameCopy next = ReadOne(h);
+      EXPECT_EQ(next.timeStamp, landing) << target;
+      EXPECT_EQ(next.type, kFrameKeyVideo) << target;
+    }
+    FENU_FECloseFile(h);
+  }
+  // A preroll beyond the 32-bit presentation times is no time.
+  const fs::path path = Tiny("preroll", {});
+  SetFileProperty(path, kPrerollAt, uint64_t{1} << 32);
+  FENU_HANDLE h = nullptr;
+  EXPECT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 1, &h), 1);
 }
 
 struct SetCopy {
@@ -250,6 +346,124 @@ TEST(EventLogs, RecordsAreReadOnlyAsFarAsTheFileGoes) {
   codes.clear();
   FENU_SearchEvent((odd.string() + "/").c_str(), &codes, CountEvent);
   EXPECT_EQ(codes, (std::vector<int>{2130}));
+}
+
+int CollectEvent(const EventRecord* e, void* user) {
+  static_cast<std::vector<std::pair<int, int>>*>(user)->emplace_back(e->kind, e->code);
+  return 0;
+}
+
+// Every device code at the limits of its range, in both log families: one
+// record per case, in a file of its own.
+TEST(EventLogs, CodesAtEveryLimitOfBothFamilies) {
+  enum Family { kTesk, kAlarmBin, kOperateBin };
+  constexpr uint32_t kSystem = 10000, kOperation = 10001, kAlarm = 10002;
+  const struct {
+    Family family;
+    uint32_t classOrCode;  // tesk.log: the class; newer files: the device code
+    uint32_t value;        // tesk.log: the value; alarm files: the measured value
+    uint32_t first, second;
+    std::vector<std::pair<int, int>> events;
+  } cases[] = {
+      {kTesk, kAlarm, 1u << 0, 0, 0, {{2, 1017}}},
+      {kTesk, kAlarm, 1u << 1, 0, 0, {{2, 1018}}},
+      {kTesk, kAlarm, 1u << 2, 0, 0, {}},
+      {kTesk, kAlarm, 1u << 3, 0, 0, {{2, 1019}}},
+      {kTesk, kAlarm, 1u << 7, 0, 0, {}},
+      {kTesk, kAlarm, 1u << 8, 0, 0, {{2, 1001}}},
+      {kTesk, kAlarm, 1u << 13, 0, 0, {{2, 1006}}},
+      {kTesk, kAlarm, 1u << 14, 0, 0, {}},
+      {kTesk,
+       kAlarm,
+       0xFFFFFFFF,
+       0,
+       0,
+       {{2, 1017},
+        {2, 1018},
+        {2, 1019},
+        {2, 1001},
+        {2, 1002},
+        {2, 1003},
+        {2, 1004},
+        {2, 1005},
+        {2, 1006}}},
+      {kTesk, kOperation, 0, 0, 0, {}},
+      {kTesk, kOperation, 1, 0, 0, {{1, 2001}}},
+      {kTesk, kOperation, 2, 0, 0, {}},
+      {kTesk, kOperation, 3, 0, 0, {}},
+      {kTesk, kOperation, 4, 0, 0, {{1, 2004}}},
+      {kTesk, kOperation, 24, 0, 0, {{1, 2024}}},
+      {kTesk, kOperation, 25, 0, 0, {}},
+      {kTesk, kOperation, 0x20001, 0, 0, {}},
+      {kTesk, kOperation, 0x20002, 0, 0, {{1, 2002}}},
+      {kTesk, kOperation, 0x20003, 0, 0, {{1, 2003}}},
+      {kTesk, kOperation, 0x20004, 0, 0, {}},
+      {kTesk, kSystem, 0, 0, 0, {}},
+      {kTesk, kSystem, 1, 0, 0, {{3, 3001}}},
+      {kTesk, kSystem, 3, 0, 0, {{3, 3003}}},
+      {kTesk, kSystem, 4, 0, 0, {}},
+      {kTesk, 9999, 1, 0, 0, {}},
+      {kTesk, 10003, 1, 0, 0, {}},
+      {kAlarmBin, 0x10000, 0, 0, 0, {}},
+      {kAlarmBin, 0x10001, 0, 0, 0, {{2, 1001}}},
+      {kAlarmBin, 0x10008, 0, 0, 0, {{2, 1008}}},
+      {kAlarmBin, 0x10009, 0, 0, 0, {}},
+      {kAlarmBin, 0x1000A, 0, 0, 0, {}},
+      {kAlarmBin, 1101, 0, 0, 0, {}},
+      {kAlarmBin, 1102, 0, 0, 0, {{2, 1102}}},
+      {kAlarmBin, 1103, 0, 0, 0, {}},
+      {kAlarmBin, 0x1000B, 0, 0, 0, {{2, 1101}}},
+      {kAlarmBin, 0x1000C, 11, 10, 5, {{2, 1019}}},
+      {kAlarmBin, 0x1000C, 10, 10, 5, {{2, 1020}}},
+      {kAlarmBin, 0x1000C, 5, 10, 5, {}},
+      {kAlarmBin, 0x1000C, 0xFFFFFFFF, 0xFFFFFFFF, 0, {{2, 1020}}},
+      {kAlarmBin, 0x1000D, 0, 0, 0, {}},
+      {kAlarmBin, 0x1000E, 0, 0, 0, {}},
+      {kAlarmBin, 0x1000F, 0, 0, 0, {{2, 1103}}},
+      {kAlarmBin, 0x10013, 0, 0, 0, {{2, 1107}}},
+      {kAlarmBin, 0x10014, 0, 0, 0, {}},
+      {kOperateBin, 0x20000, 0, 0, 0, {}},
+      {kOperateBin, 0x20001, 0, 0, 0, {{1, 2101}}},
+      {kOperateBin, 0x2001E, 0, 0, 0, {{1, 2130}}},
+      {kOperateBin, 0x2001F, 0, 0, 0, {}},
+      {kOperateBin, 0x30001, 0, 0, 0, {}},
+      {kOperateBin, 1, 0, 0, 0, {}},
+  };
+  const auto put = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    std::memcpy(b.data() + at, &v, 4);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.family << " 0x" << std::hex << c.classOrCode << " 0x" << c.value);
+    const fs::path folder = TestFolder("codes");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::vector<uint8_t> file;
+    if (c.family == kTesk) {
+      file.assign(32 + 48, 0);
+      put(file, 4, 1);
+      file[32] = 13;
+      put(file, 32 + 8, c.classOrCode);
+      put(file, 32 + 12, c.value);
+      WriteBytes(folder / "tesk.log", file);
+    } else if (c.family == kAlarmBin) {
+      file.assign(768 + 100, 0);
+      put(file, 768 + 4, c.classOrCode);
+      file[768 + 8] = 13;
+      put(file, 768 + 68, c.first);
+      put(file, 768 + 72, c.second);
+      put(file, 768 + 76, c.value);
+      WriteBytes(folder / "Alarm_1.bin", file);
+    } else {
+      file.assign(768 + 32, 0);
+      file[768 + 4] = 13;
+      put(file, 768 + 12, c.classOrCode);
+      WriteBytes(folder / "Operate_1.bin", file);
+    }
+    std::vector<std::pair<int, int>> events;
+    FENU_SearchEvent((folder.string() + "/").c_str(), &events, CollectEvent);
+    EXPECT_EQ(events, c.events);
+  }
 }
 
 // ffmpeg writes the ASF; the test puts a user block object into its header.

@@ -48,9 +48,14 @@ TEST(Exports, OpenCopiesDescriptionsAndTellsWhetherTheyExist) {
   EXPECT_EQ(FENU_FEGetFileInfo(handle, &info), 0);
   EXPECT_EQ(info.durationMs, 1500u);
   EXPECT_EQ(info.framesPerSecond, 25);
-  WAVEFORMATEX format{};
+  // The whole 20-byte record is written, its two padding bytes zero.
+  WAVEFORMATEX format;
+  std::memset(&format, 0xEE, sizeof(format));
   int bufferBytes = 0, codec = -1, variant = 0;
   EXPECT_EQ(FENU_FEGetWaveFormat(handle, &format, &bufferBytes, &codec, &variant), 0);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&format);
+  EXPECT_EQ(bytes[18], 0);
+  EXPECT_EQ(bytes[19], 0);
   EXPECT_EQ(format.nSamplesPerSec, 8000u);
   EXPECT_EQ(format.nBlockAlign, 2);
   EXPECT_EQ(bufferBytes, 1280);

@@ -44,6 +44,25 @@ inline MediumResult MakeTinyMedium(const std::string& root, const std::string& f
   return result;
 }
 
+// One small recording (one channel, one period, 64 x 48) of the format;
+// its path.
+inline std::string MakeOneRecording(const std::string& root, const std::string& format, int seconds,
+                                    int fps) {
+  MediumOptions options;
+  options.root = root;
+  options.channels = 1;
+  options.periods = 1;
+  options.seconds = seconds;
+  options.fps = fps;
+  options.width = 64;
+  options.height = 48;
+  options.formats = {format};
+  MediumResult result;
+  std::string error;
+  EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
+  return result.recordings.empty() ? std::string() : result.recordings.front().path;
+}
+
 inline std::vector<ReadFrame> ReadAll(FENU_HANDLE handle, size_t limit = 100000) {
   std::vector<ReadFrame> frames;
   FrameRecord frame{}, info{};

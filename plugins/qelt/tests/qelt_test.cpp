@@ -201,6 +201,33 @@ TEST_F(Grec, SeeksToKeyFrames) {
   }
 }
 
+// Index seeks over a long recording of key frames only (one a second, 240
+// index entries): a time on a key frame lands on it and a time between two
+// lands on one of them.
+TEST(GrecIndex, SeeksOnAFileWithManyKeyFrames) {
+  // At one frame a second every frame is a key frame.
+  const std::string path =
+      MakeOneRecording(std::string(getenv("HOME")) + "/grec-keys", "grec", 240, 1);
+  std::vector<uint64_t> keys;
+  for (const ReadFrame& f : ReadFile(path))
+    if (f.type == kFrameKeyVideo) keys.push_back(f.timeStamp);
+  ASSERT_EQ(keys.size(), 240u);
+
+  FENU_HANDLE h = nullptr;
+  ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 0, &h), 0);
+  for (size_t k = 0; k + 1 < keys.size(); ++k) {
+    EXPECT_EQ(FENU_FESeekIFrameAndGetPts(h, keys[k]), keys[k]) << k;
+    const uint64_t between = keys[k] + (keys[k + 1] - keys[k]) / 2;
+    const uint64_t pts = FENU_FESeekIFrameAndGetPts(h, between);
+    EXPECT_TRUE(pts == keys[k] || pts == keys[k + 1]) << k << " " << pts;
+    FrameRecord frame{}, info{};
+    ASSERT_EQ(FENU_FEReadFrame(h, &frame, &info), 0);
+    EXPECT_EQ(frame.type, kFrameKeyVideo);
+    EXPECT_EQ(uint64_t{frame.timeStamp}, pts);
+  }
+  FENU_FECloseFile(h);
+}
+
 TEST_F(Grec, StepsBetweenKeyFrames) {
   for (bool strip : {false, true}) {
     const std::string path = strip ? Variant("stripped", true) : Path(0, 0);

@@ -152,19 +152,9 @@ TEST_F(H264, VideoDecodesToEveryPicture) {
 
 // A longer recording, so that estimates can land several key frames off.
 TEST_F(H264, SeeksToKeyFrames) {
-  MediumOptions options;
-  options.root = std::string(getenv("HOME")) + "/long";
-  options.channels = 1;
-  options.periods = 1;
-  options.seconds = 8;
-  options.width = 64;
-  options.height = 48;
-  options.formats = {"h264"};
-  MediumResult result;
-  std::string error;
-  ASSERT_TRUE(GenerateMedium(options, result, &error)) << error;
+  const std::string path = MakeOneRecording(std::string(getenv("HOME")) + "/long", "h264", 8, 25);
   FENU_HANDLE h = nullptr;
-  ASSERT_EQ(FENU_FEOpenFile(result.recordings[0].path.c_str(), 0, nullptr, 0, 0, &h), 0);
+  ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 0, &h), 0);
   for (uint64_t offset = 0; offset <= 7960000; offset += 330000) {
     const uint64_t target = kFirst + offset;
     const uint64_t pts = FENU_FESeekIFrameAndGetPts(h, target);
@@ -201,13 +191,10 @@ TEST_F(H264, SeeksToKeyFrames) {
 }
 
 TEST_F(H264, NamesAndDeviceTags) {
-  const struct {
-    char rate;
-    int fps;
-  } rates[] = {{'y', 25}, {'~', 30}, {'!', 25}, {'`', 25}, {'a', 1}, {'\x7f', 30}};
-  for (const auto& c : rates) {
+  // The policy's rates are asserted in ulko_policy_test.cpp.
+  for (char rate : {'y', '~', '!', '`', 'a', '\x7f'}) {
     std::string name = fs::path(Path(0, 0)).filename().string();
-    name[24] = c.rate;
+    name[24] = rate;
     const fs::path path = fs::path(getenv("HOME")) / "rates" / name;
     fs::create_directories(path.parent_path());
     fs::copy_file(Path(0, 0), path, fs::copy_options::overwrite_existing);
