@@ -12,6 +12,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS
   -DTARNVIEW_TSAN=ON -DTARNVIEW_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${tests[@]}"
 cd "$build"
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan-suppressions.txt"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 pattern=$(IFS='|'; echo "^(${tests[*]})\$")
 ctest --output-on-failure -j "$(nproc)" -R "$pattern"
