@@ -295,10 +295,11 @@ TEST_F(PanelLogTest, ThePageDrawsItsControlsAboveTheListOnItsBackground) {
   CSetting::GetInstance()->SetLogColor(2, 0x0000FF);
   CUserMgr::GetInstance()->AddUser("alice", "a-secret");
   CUserMgr::GetInstance()->AddUser("bob", "b-secret");
-  Sqlite(ProgramDatabase(),
-         "insert into userlog values(300, 'alice', 1, '2024-05-02 08:00:00', 'computer: Host box');"
-         "insert into userlog values(301, 'alice', 14, '2024-05-02 08:01:10', '/media/2024/ch1.avi');"
-         "insert into userlog values(302, 'bob', 52, '2024-05-02 09:12:00', null);");
+  Sqlite(
+      ProgramDatabase(),
+      "insert into userlog values(300, 'alice', 1, '2024-05-02 08:00:00', 'computer: Host box');"
+      "insert into userlog values(301, 'alice', 14, '2024-05-02 08:01:10', '/media/2024/ch1.avi');"
+      "insert into userlog values(302, 'bob', 52, '2024-05-02 09:12:00', null);");
   LogIn("admin", true);
   auto page = MakePage();
   page->resize(1280, 560);
