@@ -97,6 +97,19 @@ SYSTEMTIME ToSystemTime(const QDate& date, const QTime& time) {
 
 QString Number(int n) { return QString::number(n); }
 
+// A report list with grid lines and whole-row selection: the columns (text
+// id, width), then the hidden relation and status key columns.
+CXListCtrl* MakeReportList(QWidget* parent, std::initializer_list<std::pair<int, int>> columns) {
+  auto* list = new CXListCtrl(parent);
+  list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  for (const auto& [textId, width] : columns)
+    list->InsertColumn(list->columnCount(), UiText(textId), CListCtrl::kLeft, width);
+  const int relation = list->InsertColumn(list->columnCount(), "Relation", CListCtrl::kLeft, 0);
+  const int status = list->InsertColumn(list->columnCount(), "Status", CListCtrl::kLeft, 0);
+  list->SetStatusColumns(relation, status);
+  return list;
+}
+
 // Places two buttons one above the other at the template's place (the lower
 // one 17 units down), right of left, and wide enough for the texts of both
 // (ids) in the buttons' font; returns the column's right edge.
@@ -232,30 +245,18 @@ void CDlgPanelLog::CreateColorPickers() {
 }
 
 void CDlgPanelLog::SetupDeviceList() {
-  device_list_ = Add(1267, new CXListCtrl(this));
-  device_list_->SetExtendedStyle(device_list_->GetExtendedStyle() | LVS_EX_GRIDLINES |
-                                 LVS_EX_FULLROWSELECT);
-  device_list_->InsertColumn(0, UiText(kTextNumber), CListCtrl::kLeft, 60);
-  device_list_->InsertColumn(1, UiText(kTextTime), CListCtrl::kLeft, 200);
-  device_list_->InsertColumn(2, UiText(kTextLogType), CListCtrl::kLeft, 200);
-  device_list_->InsertColumn(3, UiText(kTextEvent), CListCtrl::kLeft, 200);
-  device_list_->InsertColumn(4, "Relation", CListCtrl::kLeft, 0);
-  device_list_->InsertColumn(5, "Status", CListCtrl::kLeft, 0);
-  device_list_->SetStatusColumns(4, 5);
+  device_list_ =
+      Add(1267,
+          MakeReportList(
+              this, {{kTextNumber, 60}, {kTextTime, 200}, {kTextLogType, 200}, {kTextEvent, 200}}));
 }
 
 void CDlgPanelLog::SetupOperateList() {
-  operate_list_ = Add(1248, new CXListCtrl(this));
-  operate_list_->SetExtendedStyle(operate_list_->GetExtendedStyle() | LVS_EX_GRIDLINES |
-                                  LVS_EX_FULLROWSELECT);
-  operate_list_->InsertColumn(0, UiText(kTextNumber), CListCtrl::kLeft, 60);
-  operate_list_->InsertColumn(1, UiText(kTextUser), CListCtrl::kLeft, 150);
-  operate_list_->InsertColumn(2, UiText(kTextTime), CListCtrl::kLeft, 150);
-  operate_list_->InsertColumn(3, UiText(kTextOperation), CListCtrl::kLeft, 200);
-  operate_list_->InsertColumn(4, UiText(kTextDetails), CListCtrl::kLeft, 400);
-  operate_list_->InsertColumn(5, "Relation", CListCtrl::kLeft, 0);
-  operate_list_->InsertColumn(6, "Status", CListCtrl::kLeft, 0);
-  operate_list_->SetStatusColumns(5, 6);
+  operate_list_ = Add(1248, MakeReportList(this, {{kTextNumber, 60},
+                                                  {kTextUser, 150},
+                                                  {kTextTime, 150},
+                                                  {kTextOperation, 200},
+                                                  {kTextDetails, 400}}));
   operate_list_->hide();
 }
 
