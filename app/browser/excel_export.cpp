@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/shell/dlg_msg_tip.h"
 #include "app/ui/dialog_seam.h"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QStringDecoder>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
