@@ -255,6 +255,7 @@ const std::vector<int>& LanguageTextIds() {
       29101,
       29102,
       29104,
+      29105,
       // Excel export and database import
       35051,
       35052,
@@ -269,6 +270,8 @@ const std::vector<int>& LanguageTextIds() {
       35065,
       35066,
       35067,
+      35068,
+      35069,
       // Map status texts, settings tabs, operate-log operations
       62006,
       62007,
@@ -325,6 +328,8 @@ const std::vector<int>& LanguageTextIds() {
       64037,
       64038,
       64039,
+      64040,
+      64041,
       // Device event kinds and event texts
       291000,
       291001,

@@ -88,6 +88,11 @@ int main(int argc, char** argv) {
        ButtonFace(QColor(0xEA, 0xF4, 0xFF), QColor(0xB8, 0xD8, 0xF6), QColor(0x5A, 0x8C, 0xC8))},
       {"btn_bk_unenable.jpg", button_size,
        ButtonFace(QColor(0xEE, 0xEE, 0xEE), QColor(0xEE, 0xEE, 0xEE), QColor(0xC4, 0xC4, 0xC4))},
+      // The log page's wide database buttons
+      {"btn_very_long_normal.jpg", QSize(128, 23),
+       ButtonFace(QColor(0xFC, 0xFC, 0xFC), QColor(0xDC, 0xDC, 0xDC), QColor(0x9A, 0x9A, 0x9A))},
+      {"btn_very_long_over.jpg", QSize(128, 23),
+       ButtonFace(QColor(0xEA, 0xF4, 0xFF), QColor(0xB8, 0xD8, 0xF6), QColor(0x5A, 0x8C, 0xC8))},
   };
   for (const Picture& picture : pictures) {
     if (!Save(folder + picture.name, picture.size, picture.paint)) return 1;

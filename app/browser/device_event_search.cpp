@@ -1,0 +1,46 @@
+#include "app/browser/device_event_search.h"
+
+#include <dirent.h>
+
+#include <memory>
+
+#include "base/utility.h"
+#include "engine/kamu.h"
+
+namespace {
+
+int AppendEvent(const EventRecord* event, void* user) {
+  static_cast<std::vector<EventRecord>*>(user)->push_back(*event);
+  return 0;
+}
+
+// The plug-in reports an unreadable folder as one without logs; the page
+// tells the two apart.
+bool CanListFolder(const std::string& folder) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
+  return dir != nullptr;
+}
+
+}  // namespace
+
+EventSearchResult SearchDeviceEvents(const std::string& folder, const char* plugin,
+                                     std::vector<EventRecord>& events) {
+  if (folder.empty() || folder.size() >= MAX_PATH || !CanListFolder(folder))
+    return EventSearchResult::kUnreadable;
+  if (_KAMU_SearchEvent(folder.c_str(), plugin, &events, &AppendEvent) != 0)
+    return EventSearchResult::kPluginFailed;
+  return EventSearchResult::kDone;
+}
+
+bool EventPassesFilter(const EventRecord& event, const EventFilter& filter) {
+  const bool kind_shown = (event.kind == 1 && filter.operate) ||
+                          (event.kind == 2 && filter.alarm) || (event.kind == 3 && filter.system);
+  if (!kind_shown) return false;
+  return !filter.hasRange || (CompareSystemTime(event.time, filter.start) != -1 &&
+                              CompareSystemTime(filter.end, event.time) != -1);
+}
+
+QString FormatEventTime(const SYSTEMTIME& time) {
+  return QString::asprintf("%d-%02d-%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay,
+                           time.wHour, time.wMinute, time.wSecond);
+}
