@@ -17,8 +17,10 @@
 namespace {
 
 constexpr int kTextEmptyName = 20103;
-// Labels of rows 9 to 16; rows 1 to 8 are "I/O_n".
-constexpr int kLabelTexts[] = {10024, 10026, 10038, 10025, 293013, 293014, 293015, 293016};
+// Labels of rows 9 to 16 (codes 1017-1020, 1101-1104); rows 1 to 8 are
+// "I/O_n". The extended alarms are labelled in the order of their codes, as
+// the main window names the inputs, so a row's label matches its name.
+constexpr int kLabelTexts[] = {10024, 10025, 10026, 10038, 293013, 293014, 293015, 293016};
 constexpr int kTitleHeight = 30;
 constexpr int kRowStep = 30;
 constexpr int kColumnWidth = 330;

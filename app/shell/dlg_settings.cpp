@@ -68,24 +68,18 @@ int CDlgSettings::OnCreateContent() {
   return 0;
 }
 
-void CDlgSettings::OnSystemTab() {
-  system_tab_->checked = true;
-  user_tab_->checked = false;
-  system_tab_->update();
-  user_tab_->update();
-  system_->show();
-  password_->hide();
-  users_->hide();
-}
+void CDlgSettings::OnSystemTab() { ShowTab(true); }
 
-void CDlgSettings::OnUserTab() {
-  system_tab_->checked = false;
-  user_tab_->checked = true;
+void CDlgSettings::OnUserTab() { ShowTab(false); }
+
+void CDlgSettings::ShowTab(bool system) {
+  system_tab_->checked = system;
+  user_tab_->checked = !system;
   system_tab_->update();
   user_tab_->update();
-  system_->hide();
-  password_->show();
-  users_->setVisible(admin_);
+  system_->setVisible(system);
+  password_->setVisible(!system);
+  users_->setVisible(!system && admin_);
 }
 
 void CDlgSettings::OnOK() {

@@ -46,6 +46,8 @@ class CDlgSettings : public CDlgPopupBase {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  void ShowTab(bool system);
+
   CCxButton* system_tab_;
   CCxButton* user_tab_;
   CConfigDlg* system_;

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   }
   const QSize close_size(20, 22);   // the title bar's close button
   const QSize button_size(80, 26);  // a dialog's push button
-  const QSize long_button_size(160, 26);
+  const QSize long_button_size(180, 26);
   struct Picture {
     const char* name;
     QSize size;

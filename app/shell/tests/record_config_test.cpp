@@ -24,6 +24,9 @@ TEST_F(RecordConfigTest, NamesAndColoursAreSavedAndReadBack) {
     auto& box = static_cast<CDlgRecordConfig&>(dialog);
     EXPECT_EQ(box.RowLabel(0), "I/O_1");
     EXPECT_EQ(box.RowLabel(8), "Extended alarm 1");
+    // Each label matches its own row's type, not its neighbour's.
+    EXPECT_EQ(box.RowLabel(9), "Extended alarm 2");
+    EXPECT_EQ(box.RowLabel(11), "Extended alarm 4");
     EXPECT_EQ(box.RowLabel(15), "Device alarm 4");
     for (int row = 0; row < CDlgRecordConfig::kRows; ++row) {
       EXPECT_FALSE(box.NameEdit(row)->text().isEmpty()) << row;
