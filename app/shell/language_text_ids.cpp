@@ -223,6 +223,10 @@ const std::vector<int>& LanguageTextIds() {
       20115,
       20116,
       20117,
+      20118,
+      20119,
+      20120,
+      20121,
       // Record-type names (codes 1001-1016, 1017-1020, 1101-1107) and the device log page
       29001,
       29002,

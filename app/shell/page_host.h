@@ -33,6 +33,8 @@ class CPageHost {
   virtual void SetGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName) = 0;
   virtual bool IsConverting() const = 0;
   virtual void SetFullScreen(bool on) = 0;
+  // 1, 4 or 9 cells at once (the settings box shows its cell count live).
+  virtual void SetLayoutForCount(int cells) { (void)cells; }
 
   // File page.
   virtual void SetFileListGroups(const std::vector<FileGroupRecord>& groups) = 0;

@@ -5,6 +5,7 @@
 
 #include "app/shell/application_setup.h"
 #include "app/shell/dlg_login.h"
+#include "app/shell/dlg_relation.h"
 #include "app/shell/empty_pages.h"
 #include "app/shell/language.h"
 #include "app/shell/map_library_start.h"
@@ -22,6 +23,7 @@
 
 CQuillonApp::CQuillonApp(std::vector<std::string> args)
     : makePages([] { return std::make_unique<CEmptyPages>(); }),
+      askAssociations([] { AskFileAssociations(); }),
       restartProgram(platform::ProgramPath()),
       args_(std::move(args)) {
   qApp->installEventFilter(this);

@@ -32,7 +32,7 @@ class CQuillonApp : public QObject {
 
   // Makes the pages of the main window (the empty pages by default).
   std::function<std::unique_ptr<CPageHost>()> makePages;
-  // Asks about the file associations (nothing by default).
+  // Asks about the file associations (the question box by default).
   std::function<void()> askAssociations;
   // The program a restart starts; the running executable by default.
   std::string restartProgram;

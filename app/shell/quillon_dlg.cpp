@@ -12,6 +12,7 @@
 #include "app/shell/dlg_bottom.h"
 #include "app/shell/dlg_loading.h"
 #include "app/shell/dlg_msg_tip.h"
+#include "app/shell/dlg_settings.h"
 #include "app/shell/dlg_top.h"
 #include "app/shell/operate_log.h"
 #include "app/shell/setting.h"
@@ -78,6 +79,7 @@ void CQuillonDlg::CreatePages() {
   pages_->CreatePages(this);
   pages_->Page(1)->show();
   top_ = new CDlgTop(this);
+  top_->openSettings = [this] { OpenSettings(); };
   bottom_ = new CDlgBottom(this);
   bottom_->hide();
   loading_ = new CDlgLoading(this);
@@ -361,6 +363,16 @@ void CQuillonDlg::OnCommand(int id) {
   CSetting::GetInstance()->SetLastFolder(folder);
   OpenFolder(folder, true);
   WriteOperateLog(kOpOpenFolder);
+}
+
+void CQuillonDlg::OpenSettings() {
+  CDlgSettings box(this);
+  box.SetCellHook([this](int cells) { pages_->SetLayoutForCount(cells); });
+  box.SetFileGroups(&results_->groups);
+  RunModal(box);
+  // Queued, as a posted WM_CLOSE; with the flag set nobody is asked.
+  if (CSetting::GetInstance()->GetRestartFlag())
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 // --- Window -----------------------------------------------------------------------

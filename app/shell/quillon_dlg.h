@@ -37,6 +37,8 @@ class CQuillonDlg : public QDialog {
   // pass the criteria panel's filter.
   void ApplySearchResults(bool all);
   void OnCommand(int id);
+  // The settings box; a change that needs a restart closes the window.
+  void OpenSettings();
 
   void ShowPage(int n);
   int CurrentPage() const { return page_; }

@@ -163,9 +163,10 @@ int CSetting::GetProductVersion() const { return ReadInt("PRODUCT", "VERSION", 1
 
 int CSetting::GetLanguageIndex() const { return ReadInt("LANGUAGE", "LANG", 2); }
 
-int CSetting::SetLanguage(int n) {
+int CSetting::SetLanguage(int n, bool keepFixGps) {
   if (n == GetLanguageIndex()) return 0;
   WriteInt("LANGUAGE", "LANG", n);
+  if (keepFixGps) return 1;
   fixGps_ = n == 3 ? 0 : 1;
   WriteInt("MAP", "FIXGPS", fixGps_);
   return 1;

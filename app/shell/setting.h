@@ -53,9 +53,10 @@ class CSetting {
 
   // Language: 1 Chinese, 2 English, 3 traditional Chinese, 4 Turkish.
   int GetLanguageIndex() const;
-  // 0 when n is the stored language; else stores it, sets FIXGPS (0 for 3,
-  // 1 otherwise) and returns 1 (the caller restarts).
-  int SetLanguage(int n);
+  // 0 when n is the stored language; else stores it and returns 1 (the
+  // caller restarts). Sets FIXGPS to the language's default (0 for 3, 1
+  // otherwise) unless the caller stores FIXGPS itself (keepFixGps).
+  int SetLanguage(int n, bool keepFixGps = false);
   std::string GetLanguageFilePath(int n) const;
   std::string GetLanguageName() const;
   bool IsEnglishLanguage() const;
@@ -129,11 +130,14 @@ class CSetting {
   int GetRestartFlag() const { return restart_; }
   void SetRestartFlag(int flag) { restart_ = flag; }
 
-  // File associations of ".264", ".avi", ".grec", ".h264", ".mp4".
+  // The recording extensions that the start-up question associates and
+  // checks (one list, so an answered question stays answered).
+  static constexpr const char* kRecordingExtensions[] = {".264", ".avi", ".grec", ".h264"};
+  // File associations of any extension (".mp4" too).
   bool IsFileAssociated(const std::string& extension) const;
   void SetFileAssociation(const std::string& extension, bool on);
   // Runs runRelationBox when no folder or file came on the command line,
-  // AUTOCHK is on and one of the five extensions is not associated.
+  // AUTOCHK is on and one of the recording extensions is not associated.
   void CheckFileAssociations(const std::function<void()>& runRelationBox) const;
 
   // Recording passwords (setting_password.cpp).
@@ -148,6 +152,7 @@ class CSetting {
   bool AddPassword(const PasswordEntry& entry, bool keep);
   // False when the file could not be written.
   bool ClearSavedPassword();
+  bool HasSavedPassword() const { return savedPasswordFlag_ != 0; }
   void ReloadPasswordList();
   const std::vector<PasswordEntry>& GetPasswordList() const { return passwords_; }
   const std::string& GetPasswordFilePath() const { return authzPath_; }

@@ -4,8 +4,6 @@
 
 namespace {
 
-const char* const kExtensions[] = {".264", ".avi", ".h264", ".grec", ".mp4"};
-
 std::string ProgId(const std::string& extension) { return "TESK" + extension; }
 
 }  // namespace
@@ -25,7 +23,7 @@ void CSetting::SetFileAssociation(const std::string& extension, bool on) {
 
 void CSetting::CheckFileAssociations(const std::function<void()>& runRelationBox) const {
   if (!commandLineFolder_.empty() || !commandLineFile_.empty() || !autoCheck_) return;
-  for (const char* extension : kExtensions) {
+  for (const char* extension : kRecordingExtensions) {
     if (!IsFileAssociated(extension)) {
       runRelationBox();
       return;

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   }
   const QSize close_size(20, 22);   // the title bar's close button
   const QSize button_size(80, 26);  // a dialog's push button
+  const QSize long_button_size(180, 26);
   struct Picture {
     const char* name;
     QSize size;
@@ -88,14 +89,24 @@ int main(int argc, char** argv) {
        ButtonFace(QColor(0xEA, 0xF4, 0xFF), QColor(0xB8, 0xD8, 0xF6), QColor(0x5A, 0x8C, 0xC8))},
       {"btn_bk_unenable.jpg", button_size,
        ButtonFace(QColor(0xEE, 0xEE, 0xEE), QColor(0xEE, 0xEE, 0xEE), QColor(0xC4, 0xC4, 0xC4))},
-      // The log page's wide database buttons
-      {"btn_very_long_normal.jpg", QSize(128, 23),
+      {"btn_very_long_normal.jpg", long_button_size,
        ButtonFace(QColor(0xFC, 0xFC, 0xFC), QColor(0xDC, 0xDC, 0xDC), QColor(0x9A, 0x9A, 0x9A))},
-      {"btn_very_long_over.jpg", QSize(128, 23),
+      {"btn_very_long_over.jpg", long_button_size,
        ButtonFace(QColor(0xEA, 0xF4, 0xFF), QColor(0xB8, 0xD8, 0xF6), QColor(0x5A, 0x8C, 0xC8))},
   };
   for (const Picture& picture : pictures) {
     if (!Save(folder + picture.name, picture.size, picture.paint)) return 1;
+  }
+  // The settings box's tabs: grey when another tab is chosen, blue when this one is.
+  const QSize tab_size(64, 22);
+  const Picture common[] = {
+      {"uinbut_terminal_monitor_normal.jpg", tab_size,
+       ButtonFace(QColor(0xF4, 0xF4, 0xF4), QColor(0xD4, 0xD4, 0xD4), QColor(0xA0, 0xA0, 0xA0))},
+      {"uinbut_terminal_monitor_over.jpg", tab_size,
+       ButtonFace(QColor(0xEA, 0xF4, 0xFF), QColor(0xB8, 0xD8, 0xF6), QColor(0x5A, 0x8C, 0xC8))},
+  };
+  for (const Picture& picture : common) {
+    if (!Save(theme.filePath("Common/") + picture.name, picture.size, picture.paint)) return 1;
   }
   return DrawShellPictures(theme) ? 0 : 1;
 }

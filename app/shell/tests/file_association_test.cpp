@@ -88,15 +88,19 @@ TEST(FileAssociationTest, SettingAsksOnlyWhenSomethingIsMissing) {
   EXPECT_TRUE(setting.IsFileAssociated(".grec"));
   setting.CheckFileAssociations(ask);
   EXPECT_EQ(asked, 1);
+  // ".mp4" is no recording the question offers: without it nobody is asked.
   setting.SetFileAssociation(".mp4", false);
   EXPECT_FALSE(setting.IsFileAssociated(".mp4"));
+  setting.CheckFileAssociations(ask);
+  EXPECT_EQ(asked, 1);
+  setting.SetFileAssociation(".grec", false);
   EXPECT_TRUE(setting.IsFileAssociated(".avi"));
   setting.CheckFileAssociations(ask);
   EXPECT_EQ(asked, 2);
   setting.SetAutoCheck(0);
   setting.CheckFileAssociations(ask);
   EXPECT_EQ(asked, 2);
-  for (const char* extension : {".264", ".avi", ".h264", ".grec"})
+  for (const char* extension : {".264", ".avi", ".h264"})
     setting.SetFileAssociation(extension, false);
   CLanguage::Release();
 }

@@ -190,6 +190,10 @@ TEST_F(SettingTest, LanguageChoice) {
   EXPECT_EQ(Read("MAP", "FIXGPS"), "0");
   EXPECT_EQ(setting->SetLanguage(1), 1);
   EXPECT_EQ(Read("MAP", "FIXGPS"), "1");
+  // A caller that stores the correction itself keeps it.
+  EXPECT_EQ(setting->SetLanguage(3, true), 1);
+  EXPECT_EQ(Read("MAP", "FIXGPS"), "1");
+  EXPECT_EQ(setting->SetLanguage(1), 1);
   EXPECT_EQ(setting->GetLanguageFilePath(1), dirs_.folders().program + "Language/chinese");
   EXPECT_EQ(setting->GetLanguageFilePath(9), dirs_.folders().program + "Language/english");
   EXPECT_FALSE(setting->IsEnglishLanguage());

@@ -1,0 +1,29 @@
+// Small pieces the settings, user, association and record-type boxes share:
+// controls made with their language text and the program's font, and the
+// checks of names typed into them.
+#pragma once
+
+#include <QString>
+
+class CCxTextButton;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+QLabel* MakeTextLabel(QWidget* parent, int textId, bool alignRight = false);
+QCheckBox* MakeCheckBox(QWidget* parent, int textId);
+QGroupBox* MakeGroupBox(QWidget* parent, int textId);
+// A line edit that takes at most maxChars characters; hidden characters for
+// a password.
+QLineEdit* MakeEdit(QWidget* parent, int maxChars, bool password = false);
+// A push button with the theme's default faces.
+CCxTextButton* MakeTextButton(QWidget* parent, int textId);
+
+// The configuration files cannot hold a line break in a value: a name with
+// one is refused with a message (false).
+bool CheckSingleLine(const QString& text);
+// Names compared as the key store compares them: ASCII letters without
+// regard to case, every other character exactly.
+bool SameNameIgnoringAsciiCase(const QString& a, const QString& b);
