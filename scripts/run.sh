@@ -14,9 +14,5 @@ if [ ! -d "$demo" ]; then
     --size 704x576 --formats grec,h264,264,avi,krel --event-logs tesk
   mv "$demo.tmp" "$demo"
 fi
-if [ ! -x "$root/build/bin/tarnview" ]; then
-  echo "run.sh: the demo medium is in $demo; the Tarnview program itself is not part of this build yet." >&2
-  exit 0
-fi
 if [ $# -eq 0 ]; then set -- "$demo"; fi
 exec "$root/build/bin/tarnview" "$@"

@@ -1,14 +1,20 @@
 #include "app/shell/file_association.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
+#include <vector>
 
 #include "base/utility.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile_file.h"
+
+extern char** environ;
 
 namespace {
 
@@ -64,14 +70,57 @@ bool WriteMimePackage(const std::string& stem, const std::string& mimeType,
   return static_cast<bool>(file.flush());
 }
 
+// Runs the tool and waits for it to end.
+void RunToEnd(const char* tool, const std::string& folder) {
+  if (access(tool, X_OK) != 0) return;
+  char* argv[] = {const_cast<char*>(tool), const_cast<char*>(folder.c_str()), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, tool, nullptr, nullptr, argv, environ) != 0) return;
+  waitpid(child, nullptr, 0);
+}
+
 // Tells the desktop that associations changed (its databases are refreshed
-// when the tools are installed).
+// when the tools are installed). The tools rewrite the same files, so one
+// refresh runs at a time, each to its end.
 void RefreshDesktopDatabases() {
+  static std::mutex running;
+  std::lock_guard<std::mutex> hold(running);
   const std::string data = platform::DataFolder();
-  if (access("/usr/bin/update-mime-database", X_OK) == 0)
-    RunProgram("/usr/bin/update-mime-database", {data + "/mime"});
-  if (access("/usr/bin/update-desktop-database", X_OK) == 0)
-    RunProgram("/usr/bin/update-desktop-database", {data + "/applications"});
+  RunToEnd("/usr/bin/update-mime-database", data + "/mime");
+  RunToEnd("/usr/bin/update-desktop-database", data + "/applications");
+}
+
+// The desktop ids of a mimeapps.list value ("a.desktop;b.desktop;").
+std::vector<std::string> SplitIds(const std::string& value) {
+  std::vector<std::string> ids;
+  size_t start = 0;
+  while (start < value.size()) {
+    const size_t end = std::min(value.find(';', start), value.size());
+    if (end > start) ids.push_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return ids;
+}
+
+// The value with id first (first) or last, or taken out (!add); the other
+// applications' ids stay as they were.
+std::string WithId(const std::string& value, const std::string& id, bool add, bool first) {
+  std::vector<std::string> ids = SplitIds(value);
+  std::erase_if(ids, [&](const std::string& other) { return Lower(other) == Lower(id); });
+  if (add) ids.insert(first ? ids.begin() : ids.end(), id);
+  std::string joined;
+  for (const std::string& other : ids) joined += other + ";";
+  return joined;
+}
+
+bool UpdateList(platform::ProfileFile& file, const char* section, const std::string& mimeType,
+                const std::string& id, bool add, bool first) {
+  const std::string value = WithId(file.Find(section, mimeType).value_or(""), id, add, first);
+  if (value.empty()) {
+    file.DeleteKey(section, mimeType);
+    return true;
+  }
+  return file.Set(section, mimeType, value);
 }
 
 }  // namespace
@@ -109,7 +158,8 @@ bool IsFileAssociatedWith(std::string_view extension, const std::string& program
 }
 
 bool WriteFileAssociation(std::string_view description, std::string_view progId,
-                          std::string_view extension, const std::string& programPath) {
+                          std::string_view extension, const std::string& programPath,
+                          bool makeDefault) {
   const std::string stem = ExtensionStem(extension);
   if (stem.empty()) return false;
   const std::string mimeType = MimeTypeOfExtension(extension);
@@ -126,7 +176,8 @@ bool WriteFileAssociation(std::string_view description, std::string_view progId,
   const std::string id = DesktopId(progId);
   const bool defaultWritten =
       platform::ModifyProfile(MimeAppsPath(), 0644, [&](platform::ProfileFile& file) {
-        return file.Set(kDefaults, mimeType, id + ";") && file.Set(kAdded, mimeType, id + ";");
+        return UpdateList(file, kAdded, mimeType, id, true, false) &&
+               (!makeDefault || UpdateList(file, kDefaults, mimeType, id, true, true));
       });
   RefreshDesktopDatabases();
   return defaultWritten;
@@ -136,8 +187,11 @@ void RemoveFileAssociation(std::string_view extension, std::string_view progId) 
   const std::string stem = ExtensionStem(extension);
   if (stem.empty()) return;
   const std::string mimeType = MimeTypeOfExtension(extension);
-  platform::DeleteProfileKey(MimeAppsPath(), kDefaults, mimeType);
-  platform::DeleteProfileKey(MimeAppsPath(), kAdded, mimeType);
+  const std::string id = DesktopId(progId);
+  platform::ModifyProfile(MimeAppsPath(), 0644, [&](platform::ProfileFile& file) {
+    return UpdateList(file, kDefaults, mimeType, id, false, false) &&
+           UpdateList(file, kAdded, mimeType, id, false, false);
+  });
   unlink(DesktopPath(progId).c_str());
   if (HasOwnMimeType(stem)) unlink(MimePackagePath(stem).c_str());
   RefreshDesktopDatabases();

@@ -19,11 +19,15 @@ std::string MimeTypeOfExtension(std::string_view extension);
 bool IsFileAssociatedWith(std::string_view extension, const std::string& programPath,
                           std::string_view progId);
 
-// Writes the desktop entry of progId (named description), the mime package
-// when the extension needs one and the default application; then asks the
-// desktop databases to refresh. False when a file cannot be written.
+// Writes the desktop entry of progId (named description) and the mime
+// package when the extension needs one, and adds the entry to the
+// applications for the type, as the default one (before the others) when
+// makeDefault is set; other applications' entries stay. Then refreshes the
+// desktop databases. False when a file cannot be written.
 bool WriteFileAssociation(std::string_view description, std::string_view progId,
-                          std::string_view extension, const std::string& programPath);
+                          std::string_view extension, const std::string& programPath,
+                          bool makeDefault);
 
-// Removes what WriteFileAssociation wrote for extension and progId.
+// Removes what WriteFileAssociation wrote for extension and progId, and
+// only that.
 void RemoveFileAssociation(std::string_view extension, std::string_view progId);

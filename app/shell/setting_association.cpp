@@ -16,7 +16,8 @@ bool CSetting::IsFileAssociated(const std::string& extension) const {
 
 void CSetting::SetFileAssociation(const std::string& extension, bool on) {
   if (on) {
-    WriteFileAssociation(ProgId(extension), ProgId(extension), extension, programPath_);
+    // The user asked for it: Tarnview becomes the default for the type.
+    WriteFileAssociation(ProgId(extension), ProgId(extension), extension, programPath_, true);
   } else if (IsFileAssociated(extension)) {
     RemoveFileAssociation(extension, ProgId(extension));
   }

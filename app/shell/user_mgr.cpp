@@ -98,9 +98,17 @@ bool CUserMgr::DeleteUser(const std::string& user) {
 
 std::map<std::string, std::string> CUserMgr::GetUsers() { return accounts_; }
 
-void CUserMgr::SetCurrentUser(const std::string& user, const std::string& password) {
+void CUserMgr::SetCurrentUser(const std::string& user, const std::string& password, bool checked) {
   currentUser_ = user;
   currentPassword_ = password;
+  checked_ = checked;
+}
+
+bool CUserMgr::VerifyCurrentUser(const std::string& password) {
+  if (currentUser_.empty() || !CheckLogin(currentUser_, password)) return false;
+  currentPassword_ = password;
+  checked_ = true;
+  return true;
 }
 
 bool CUserMgr::IsBuiltInAdmin(const std::string& user, const std::string& password) const {

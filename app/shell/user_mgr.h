@@ -38,12 +38,17 @@ class CUserMgr {
   bool AddUser(const std::string& user, const std::string& password);
   bool DeleteUser(const std::string& user);
   std::map<std::string, std::string> GetUsers();
-  void SetCurrentUser(const std::string& user, const std::string& password);
+  // checked: the password was verified by CheckLogin in this process. Only
+  // a checked "admin" has the administrator's rights.
+  void SetCurrentUser(const std::string& user, const std::string& password, bool checked);
+  // Checks password against the current user's account and, when it fits,
+  // marks the session as checked.
+  bool VerifyCurrentUser(const std::string& password);
   std::string GetCurrentUserName() const { return currentUser_; }
   bool IsBuiltInAdmin(const std::string& user, const std::string& password) const;
   static bool IsAdminName(const std::string& user) { return user == "admin"; }
   bool IsCurrentUser(const std::string& user) const { return user == currentUser_; }
-  bool IsCurrentUserAdmin() const { return IsAdminName(currentUser_); }
+  bool IsCurrentUserAdmin() const { return checked_ && IsAdminName(currentUser_); }
 
  private:
   bool Matches(const std::string& password, const std::string& stored) const;
@@ -53,5 +58,6 @@ class CUserMgr {
   std::function<std::string()> adminPassword_;
   std::string currentUser_;
   std::string currentPassword_;
+  bool checked_ = false;
   platform::KeyStore store_;
 };

@@ -74,8 +74,18 @@ bool CListCtrl::DeleteItem(int item) {
   return true;
 }
 
+void CListCtrl::SetExtendedStyle(uint32_t style) {
+  extended_style_ = style;
+  SetCheckBoxes(style & LVS_EX_CHECKBOXES);
+}
+
 void CListCtrl::SetCheckBoxes(bool on) {
   check_boxes_ = on;
+  if (on) {
+    extended_style_ |= LVS_EX_CHECKBOXES;
+  } else {
+    extended_style_ &= ~LVS_EX_CHECKBOXES;
+  }
   for (int i = 0; i < topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = topLevelItem(i);
     if (on && !row->data(0, Qt::CheckStateRole).isValid()) {

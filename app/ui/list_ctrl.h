@@ -4,6 +4,12 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <cstdint>
+
+// Extended list styles the owners set.
+constexpr uint32_t LVS_EX_GRIDLINES = 0x1;
+constexpr uint32_t LVS_EX_CHECKBOXES = 0x4;
+constexpr uint32_t LVS_EX_FULLROWSELECT = 0x20;
 
 class CListCtrl : public QTreeWidget {
  public:
@@ -34,11 +40,19 @@ class CListCtrl : public QTreeWidget {
   // The row that last took the selection anchor, or -1.
   int GetSelectionMark() const;
 
+  // LVS_EX_* flags; check boxes follow their flag. The owner-drawn list
+  // draws the grid lines and, without full-row selection, selects a row only
+  // by a click on its first cell.
+  void SetExtendedStyle(uint32_t style);
+  uint32_t GetExtendedStyle() const { return extended_style_; }
+  bool HasGridLines() const { return extended_style_ & LVS_EX_GRIDLINES; }
+
  protected:
   // Whether Qt draws and toggles the check boxes itself.
   bool native_check_boxes_ = true;
 
  private:
   bool check_boxes_ = false;
+  uint32_t extended_style_ = 0;
   QList<int> formats_;
 };

@@ -20,6 +20,7 @@ constexpr COLORREF kSelectedRow = 0xFFF2DE;
 constexpr COLORREF kBoxFace = 0xE9E3DE;
 constexpr COLORREF kBoxFrame = 0x8E7F76;
 constexpr COLORREF kCheckMark = 0x6A4F3F;
+constexpr COLORREF kGridLine = 0xD0D0D0;
 
 COLORREF StripeColor(int index) { return index % 2 ? kOddRow : kEvenRow; }
 
@@ -75,7 +76,10 @@ void CXListCtrl::OnColumnClick(int column) {
   ascending_ = column != sort_column_ ? true : !ascending_;
   sort_column_ = column;
   header_->SetSortArrow(column, ascending_);
-  // Whole rows move, so every row keeps its data word and check state.
+  // Whole rows move, so every row keeps its data word and check state; the
+  // selection and the selection mark stay on the same rows.
+  const QList<QTreeWidgetItem*> selected = selectedItems();
+  QTreeWidgetItem* mark = currentItem();
   QList<QTreeWidgetItem*> rows;
   while (topLevelItemCount() > 0) rows.append(takeTopLevelItem(0));
   const bool ascending = ascending_;
@@ -83,6 +87,8 @@ void CXListCtrl::OnColumnClick(int column) {
     return CompareListTexts(a->text(column), b->text(column), ascending) < 0;
   });
   addTopLevelItems(rows);
+  if (mark) setCurrentItem(mark, 0, QItemSelectionModel::NoUpdate);
+  for (QTreeWidgetItem* row : selected) row->setSelected(true);
 }
 
 QRect CXListCtrl::CheckBoxRect(const QRect& row_rect, bool text_empty) {
@@ -117,6 +123,12 @@ void CXListCtrl::DrawCheckBox(QPainter* painter, const QRect& row_rect, const QS
   painter->drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
+void CXListCtrl::DrawGridLines(QPainter* painter, const QRect& cell) const {
+  const RECT r = ToRect(cell);
+  DrawLine(painter, QPoint(r.right - 1, r.top), QPoint(r.right - 1, r.bottom), kGridLine);
+  DrawLine(painter, QPoint(r.left, r.bottom - 1), QPoint(r.right, r.bottom - 1), kGridLine);
+}
+
 void CXListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
   const int row = index.row();
@@ -133,6 +145,7 @@ void CXListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
     QRect cell = visualRect(model()->index(row, c));
     if (c == 0) cell.setLeft(cell.left() - 2);
     painter->fillRect(cell, ToQColor(selected ? kSelectedRow : StripeColor(row)));
+    if (HasGridLines()) DrawGridLines(painter, cell);
     const QRect text_cell = cell.translated(1, (cell.height() - font_height) / 4);
     const QString text = item->text(c);
     if (c == 0 && HasCheckBoxes()) {
@@ -169,6 +182,10 @@ void CXListCtrl::paintEvent(QPaintEvent* e) {
 void CXListCtrl::mousePressEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QModelIndex index = indexAt(pos);
+  if (!(GetExtendedStyle() & LVS_EX_FULLROWSELECT) && index.isValid() && index.column() != 0) {
+    clearSelection();
+    return;
+  }
   if (HasCheckBoxes() && index.isValid() && e->button() == Qt::LeftButton) {
     const QRect cell = visualRect(model()->index(index.row(), 0));
     // The same row rectangle the view hands to drawRow.

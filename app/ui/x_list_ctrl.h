@@ -43,6 +43,8 @@ class CXListCtrl : public CListCtrl {
   void mousePressEvent(QMouseEvent* e) override;
 
  private:
+  // Lines along the cell's right and bottom edge.
+  void DrawGridLines(QPainter* painter, const QRect& cell) const;
   void DrawCheckBox(QPainter* painter, const QRect& row_rect, const QString& text, bool checked,
                     COLORREF text_color) const;
 

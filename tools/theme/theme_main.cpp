@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "shell_pictures.h"
+
 namespace {
 
 using Painter = std::function<void(QPainter&, const QSize&)>;
@@ -99,5 +101,5 @@ int main(int argc, char** argv) {
   for (const Picture& picture : pictures) {
     if (!Save(folder + picture.name, picture.size, picture.paint)) return 1;
   }
-  return 0;
+  return DrawShellPictures(theme) ? 0 : 1;
 }

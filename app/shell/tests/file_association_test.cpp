@@ -26,7 +26,7 @@ TEST(FileAssociationTest, OpenCommandQuotesByTheDesktopEntryRules) {
 TEST(FileAssociationTest, AssociateAndRemove) {
   const std::string program = "/opt/tarnview/tarnview";
   EXPECT_FALSE(IsFileAssociatedWith(".264", program, "TESK.264"));
-  ASSERT_TRUE(WriteFileAssociation("TESK.264", "TESK.264", ".264", program));
+  ASSERT_TRUE(WriteFileAssociation("TESK.264", "TESK.264", ".264", program, true));
   EXPECT_TRUE(IsFileAssociatedWith(".264", program, "TESK.264"));
   EXPECT_FALSE(IsFileAssociatedWith(".264", "/elsewhere/tarnview", "TESK.264"));
   EXPECT_FALSE(IsFileAssociatedWith(".avi", program, "TESK.avi"));
@@ -42,6 +42,37 @@ TEST(FileAssociationTest, AssociateAndRemove) {
   EXPECT_FALSE(IsFileAssociatedWith(".264", program, "TESK.264"));
   EXPECT_FALSE(std::filesystem::exists(desktop));
   EXPECT_FALSE(std::filesystem::exists(package));
+}
+
+TEST(FileAssociationTest, OtherPlayersKeepTheirEntries) {
+  const std::string program = "/opt/tarnview/tarnview";
+  ASSERT_TRUE(platform::CreateFolders(platform::ConfigFolder(), 0700));
+  WriteWholeFile(MimeApps(),
+                 "[Default Applications]\nvideo/x-msvideo=vlc.desktop;\n"
+                 "video/mp4=mpv.desktop;totem.desktop;\n"
+                 "[Added Associations]\nvideo/x-msvideo=vlc.desktop;mpv.desktop;\n");
+  auto value = [](const char* section, const char* type) {
+    return platform::GetProfileString(MimeApps(), section, type, "");
+  };
+  // Added to the list, not made the default: nobody asked.
+  ASSERT_TRUE(WriteFileAssociation("TESK.avi", "TESK.avi", ".avi", program, false));
+  EXPECT_EQ(value("Default Applications", "video/x-msvideo"), "vlc.desktop;");
+  EXPECT_EQ(value("Added Associations", "video/x-msvideo"),
+            "vlc.desktop;mpv.desktop;tarnview-tesk-avi.desktop;");
+  EXPECT_FALSE(IsFileAssociatedWith(".avi", program, "TESK.avi"));
+  // Asked for: the default, before the others, who stay.
+  ASSERT_TRUE(WriteFileAssociation("TESK.mp4", "TESK.mp4", ".mp4", program, true));
+  EXPECT_EQ(value("Default Applications", "video/mp4"),
+            "tarnview-tesk-mp4.desktop;mpv.desktop;totem.desktop;");
+  EXPECT_TRUE(IsFileAssociatedWith(".mp4", program, "TESK.mp4"));
+  // Removing takes out Tarnview's entries only.
+  RemoveFileAssociation(".mp4", "TESK.mp4");
+  RemoveFileAssociation(".avi", "TESK.avi");
+  EXPECT_EQ(value("Default Applications", "video/mp4"), "mpv.desktop;totem.desktop;");
+  EXPECT_EQ(value("Default Applications", "video/x-msvideo"), "vlc.desktop;");
+  EXPECT_EQ(value("Added Associations", "video/x-msvideo"), "vlc.desktop;mpv.desktop;");
+  EXPECT_EQ(value("Added Associations", "video/mp4"), "");
+  std::filesystem::remove(MimeApps());
 }
 
 TEST(FileAssociationTest, SettingAsksOnlyWhenSomethingIsMissing) {

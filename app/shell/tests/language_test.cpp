@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <set>
 
 #include "app/shell/language_text_ids.h"
 #include "app/shell/tests/shell_test_folders.h"
@@ -27,6 +29,38 @@ TEST(LanguageFilesTest, EveryTextIdResolvesInEveryShippedLanguage) {
     for (const std::string& key : platform::GetProfileKeyNames(path, "STRING"))
       EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), std::stoi(key)))
           << name << " has unused " << key;
+  }
+}
+
+// A text with a word of four or more Latin letters and nothing else but
+// ASCII: English, in a file of a language that writes otherwise.
+bool LooksEnglish(const std::string& text) {
+  int run = 0;
+  bool word = false;
+  for (unsigned char c : text) {
+    if (c >= 0x80) return false;
+    run = std::isalpha(c) ? run + 1 : 0;
+    word |= run >= 4;
+  }
+  return word;
+}
+
+TEST(LanguageFilesTest, NoEnglishTextsInTheOtherLanguages) {
+  const std::string folder = std::string(TARNVIEW_BIN_DIR) + "/Language/";
+  CLanguage english(std::string(TARNVIEW_BIN_DIR) + "/no-user-copies/");
+  ASSERT_EQ(english.SetFile(folder + "english"), 1);
+  // Words Turkish shares with English.
+  const std::set<std::string> shared = {"Alarm", "Normal", "Video"};
+  for (const char* name : {"chinese", "chinese_traditional", "Turkish"}) {
+    CLanguage language(std::string(TARNVIEW_BIN_DIR) + "/no-user-copies/");
+    ASSERT_EQ(language.SetFile(folder + name), 1);
+    const bool latin_script = std::string(name) == "Turkish";
+    for (int id : LanguageTextIds()) {
+      const std::string text = language.GetText(id);
+      const bool untranslated =
+          latin_script ? text == english.GetText(id) && LooksEnglish(text) : LooksEnglish(text);
+      EXPECT_FALSE(untranslated && !shared.count(text)) << name << " " << id << ": " << text;
+    }
   }
 }
 

@@ -91,9 +91,21 @@ TEST_F(UserMgrTest, LoginSwitchIsOnUnlessStoredOff) {
   ASSERT_TRUE(users->SetLoginRequired(true));
   EXPECT_TRUE(users->IsLoginRequired());
   EXPECT_EQ(users->GetCurrentUserName(), "");
-  users->SetCurrentUser("admin", "x");
+  users->SetCurrentUser("admin", "x", true);
   EXPECT_TRUE(users->IsCurrentUserAdmin());
   EXPECT_TRUE(users->IsCurrentUser("admin"));
+}
+
+TEST_F(UserMgrTest, AdminRightsOnlyAfterThePasswordIsCheckedHere) {
+  auto users = Start();
+  ASSERT_TRUE(users->AddUser("admin", "right"));
+  // Logged in silently from the recent names: a normal session.
+  users->SetCurrentUser("admin", "", false);
+  EXPECT_FALSE(users->IsCurrentUserAdmin());
+  EXPECT_FALSE(users->VerifyCurrentUser("wrong"));
+  EXPECT_FALSE(users->IsCurrentUserAdmin());
+  EXPECT_TRUE(users->VerifyCurrentUser("right"));
+  EXPECT_TRUE(users->IsCurrentUserAdmin());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cstdlib>
+#include <string>
 
 #include "app/ui/mru_combo_box.h"
 #include "app/ui/skin_combo_box.h"
@@ -21,7 +23,22 @@ CMRUComboBox* MakeUserBox(QWidget* parent = nullptr) {
   return box;
 }
 
-TEST(MruComboTest, InvalidSettingsReadNothing) {
+// Each test keeps its recent names in a profile file of its own, so the
+// tests pass in any order.
+class MruComboTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    saved_ = old ? old : "";
+    setenv("XDG_CONFIG_HOME", MakeTempFolder().c_str(), 1);
+  }
+  void TearDown() override { setenv("XDG_CONFIG_HOME", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
+};
+
+TEST_F(MruComboTest, InvalidSettingsReadNothing) {
   CMRUComboBox box;
   box.SetMRUSection("Player-User");
   box.SetMRUValueFormat("entry");
@@ -32,7 +49,7 @@ TEST(MruComboTest, InvalidSettingsReadNothing) {
   EXPECT_FALSE(no_section.LoadMRU());
 }
 
-TEST(MruComboTest, NewestFirstWithPlainNamesAndNoPrefixHiding) {
+TEST_F(MruComboTest, NewestFirstWithPlainNamesAndNoPrefixHiding) {
   std::unique_ptr<CMRUComboBox> box(MakeUserBox());
   ASSERT_TRUE(box->LoadMRU());
   box->AddToMRU("admin");
@@ -43,7 +60,7 @@ TEST(MruComboTest, NewestFirstWithPlainNamesAndNoPrefixHiding) {
   EXPECT_EQ(Items(*box), (QStringList{"ADMIN", "guest", "adm"}));
 }
 
-TEST(MruComboTest, KeepsTenAndSurvivesARestart) {
+TEST_F(MruComboTest, KeepsTenAndSurvivesARestart) {
   {
     std::unique_ptr<CMRUComboBox> box(MakeUserBox());
     ASSERT_TRUE(box->LoadMRU());

@@ -122,6 +122,41 @@ TEST_F(XListTest, StripesStatusColoursAndSelection) {
   EXPECT_EQ(PixelAt(image, 110, h / 2), 0xFFF2DEu);
 }
 
+TEST_F(XListTest, SortingKeepsTheSelectionAndTheMarkOnTheSameRows) {
+  list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list.topLevelItem(0)->setSelected(true);  // beta
+  list.topLevelItem(2)->setSelected(true);  // gamma
+  list.setCurrentItem(list.topLevelItem(2), 0, QItemSelectionModel::NoUpdate);
+  for (int column : {1, 1, 0}) {
+    list.OnColumnClick(column);
+    QStringList selected;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+      if (list.topLevelItem(row)->isSelected()) selected << list.GetItemText(row, 0);
+    selected.sort();
+    EXPECT_EQ(selected, (QStringList{"beta", "gamma"}));
+    EXPECT_EQ(list.GetItemText(list.GetSelectionMark(), 0), "gamma");
+  }
+}
+
+TEST_F(XListTest, GridLinesAndFullRowSelectionFollowTheExtendedStyle) {
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  const int h = CXListCtrl::kRowHeight;
+  EXPECT_EQ(PixelAt(GrabImage(list.viewport()), 60, h - 1), 0xFAFAFAu) << "no lines by default";
+  // Without full-row selection a click beside the first cell selects nothing.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(150, h / 2));
+  EXPECT_TRUE(list.selectedItems().isEmpty());
+
+  list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  const QImage image = GrabImage(list.viewport());
+  EXPECT_EQ(PixelAt(image, 60, h - 1), 0xD0D0D0u) << "line under the row";
+  EXPECT_EQ(PixelAt(image, 119, h / 2), 0xD0D0D0u) << "line right of the first cell";
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(150, h + h / 2));
+  ASSERT_EQ(list.selectedItems().size(), 1);
+  EXPECT_EQ(list.selectedItems().front(), list.topLevelItem(1));
+  EXPECT_FALSE(list.HasCheckBoxes());
+}
+
 TEST(XListCheckTest, CheckBoxesToggleAndCentreWithoutText) {
   CXListCtrl list;
   list.resize(300, 120);

@@ -1,0 +1,110 @@
+#include "app/shell/quillon_app.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "app/shell/application_setup.h"
+#include "app/shell/dlg_login.h"
+#include "app/shell/empty_pages.h"
+#include "app/shell/language.h"
+#include "app/shell/map_library_start.h"
+#include "app/shell/operate_log.h"
+#include "app/shell/quillon_dlg.h"
+#include "app/shell/setting.h"
+#include "app/shell/shell_utility.h"
+#include "app/shell/sqlite_db.h"
+#include "app/shell/user_mgr.h"
+#include "app/ui/dialog_seam.h"
+#include "app/ui/mru_combo_box.h"
+#include "base/utility.h"
+#include "engine/kamu.h"
+#include "platform/core/paths.h"
+
+CQuillonApp::CQuillonApp(std::vector<std::string> args)
+    : makePages([] { return std::make_unique<CEmptyPages>(); }),
+      restartProgram(platform::ProgramPath()),
+      args_(std::move(args)) {
+  qApp->installEventFilter(this);
+}
+
+CQuillonApp::~CQuillonApp() { qApp->removeEventFilter(this); }
+
+int CQuillonApp::Run() {
+  InitInstance();
+  return ExitInstance();
+}
+
+void CQuillonApp::SetTitleFromLanguage() { QApplication::setApplicationName(LanguageText(10005)); }
+
+bool CQuillonApp::InitInstance() {
+  SetUpApplication();
+  _VEXO_Initialize();
+  _KAMU_Initialize();
+  InitMapLibrary();
+  CSetting* setting = CSetting::GetInstance();
+  setting->SetEngineHooks([](int value) { _KAMU_SetDDrawParam(value); },
+                          [](int value) { _KAMU_SetVideoParam(value); });
+  setting->Load(args_);
+  SetTitleFromLanguage();
+  SetMapLanguage(setting->GetLanguageIndex());
+  if (!LogIn()) return false;
+  setting->CheckFileAssociations([this] {
+    if (askAssociations) askAssociations();
+  });
+  CQuillonDlg main(makePages());
+  main_ = &main;
+  RunModal(main);
+  main_ = nullptr;
+  return false;
+}
+
+bool CQuillonApp::LogIn() {
+  if (CUserMgr::GetInstance()->IsLoginRequired()) {
+    CDlgLogin login;
+    return RunModal(login) == QDialog::Accepted;
+  }
+  LogInRecentUser();
+  return true;
+}
+
+void CQuillonApp::LogInRecentUser() {
+  CMRUComboBox recent;
+  recent.SetMRUSection("Player-User");
+  recent.SetMRUValueFormat("#%d");
+  if (!recent.LoadMRU() || recent.GetMRUList().isEmpty()) return;
+  const QString entry = recent.GetMRUList().front();
+  const std::string user = entry.mid(entry.lastIndexOf('\\') + 1).toStdString();
+  // Nobody typed a password: a normal session, even for "admin".
+  CUserMgr::GetInstance()->SetCurrentUser(user, std::string(), false);
+  WriteOperateLog(kOpLogin, GetHostText().c_str());
+}
+
+int CQuillonApp::ExitInstance() {
+  RestartIfRequested();
+  _KAMU_UnInitialize();
+  _VEXO_UnInitialize();
+  UnInitMapLibrary();
+  CLanguage::Release();
+  WriteOperateLog(kOpExit);
+  CSqliteDB::Release();
+  return 0;
+}
+
+void CQuillonApp::RestartIfRequested() const {
+  // A restart that fails to start is not reported.
+  if (CSetting::GetInstance()->GetRestartFlag() && !restartProgram.empty())
+    RunProgram(restartProgram, {});
+}
+
+bool CQuillonApp::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return QObject::eventFilter(watched, e);
+  const int key = static_cast<QKeyEvent*>(e)->key();
+  if (key == Qt::Key_F1) return true;
+  // Only while the main window is the box in front: Esc in a message box
+  // belongs to that box.
+  if (key == Qt::Key_Escape && main_ && QApplication::activeModalWidget() == main_) {
+    main_->OnEscape();
+    return true;
+  }
+  return QObject::eventFilter(watched, e);
+}

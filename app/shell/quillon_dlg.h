@@ -1,0 +1,104 @@
+// The program's one top-level window: frameless, over the work area, with
+// the title bar across the top and one of the three pages below it. It runs
+// the recording search and the loading pass on workers, keeps the last
+// search's results and routes the pages' messages.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/page_host.h"
+#include "app/shell/search_worker.h"
+#include "app/shell/window_worker.h"
+#include "app/ui/cx_img.h"
+#include "app/ui/post_target.h"
+
+class CDlgBottom;
+class CDlgLoading;
+class CDlgTop;
+
+class CQuillonDlg : public QDialog {
+ public:
+  static constexpr int kIoNames = 12;
+
+  explicit CQuillonDlg(std::unique_ptr<CPageHost> pages, QWidget* parent = nullptr);
+  ~CQuillonDlg() override;
+
+  // The folder road; 1 when the search started.
+  int OpenFolder(const std::string& path, bool daySearch);
+  // The file road: the file plays when its period has been searched.
+  void OpenRecordingFile(const std::string& path);
+  void StopWorkers();
+  void StopLoading();
+  // file list is given all groups; the video page all groups, or those that
+  // pass the criteria panel's filter.
+  void ApplySearchResults(bool all);
+  void OnCommand(int id);
+
+  void ShowPage(int n);
+  int CurrentPage() const { return page_; }
+  void ToggleFullScreen();
+  bool IsFullScreen() const { return full_screen_; }
+  void OnEscape();
+  bool IsLoadingVisible() const;
+  const CCxImg& GetBackgroundImage() const { return background_; }
+  const SearchResults& Results() const { return *results_; }
+  const std::vector<FileGroupRecord>& VideoGroups() const { return video_groups_; }
+  const std::string& PendingFile() const { return pending_file_; }
+  QString IoName(int i) const { return io_names_[i]; }
+
+  CDlgTop* Top() const { return top_; }
+  CDlgLoading* Loading() const { return loading_; }
+  CPageHost* Pages() const { return pages_.get(); }
+  PostHandle Handle() const { return guard_.Handle(); }
+
+  // Close button, Esc outside full screen and window close: asks first.
+  void reject() override;
+  void done(int result) override;
+
+ protected:
+  bool event(QEvent* e) override;
+  void OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  void CreatePages();
+  void LayoutPages();
+  void FillEmptyIoNames();
+  void OpenDroppedPath(const std::string& path);
+  int StartFileSearch(const std::string& path);
+  void TakeResults(uintptr_t generation, std::shared_ptr<const SearchResults> results);
+  void OnSwitchPage(uintptr_t tab);
+  void OnLoadingDone(uintptr_t generation);
+  void PlayFromList(const std::vector<FileGroupRecord>& list, intptr_t index);
+  void OpenFileDialog();
+  bool Confirm(int textId);
+  void CleanUp();
+
+  std::unique_ptr<CPageHost> pages_;
+  QString io_names_[kIoNames];
+  int io_checks_[kIoNames] = {};
+  CDlgTop* top_ = nullptr;
+  CDlgBottom* bottom_ = nullptr;
+  CDlgLoading* loading_ = nullptr;
+  CCxImg background_;
+  bool full_screen_ = false;
+  int page_ = 0;
+  std::string search_path_;
+  bool day_search_ = true;
+  std::shared_ptr<const SearchResults> results_;
+  std::vector<FileGroupRecord> video_groups_;
+  std::string pending_file_;
+  bool cleaned_up_ = false;
+  CPostGuard guard_{this};
+  CSearchWorker search_;
+  CWindowWorker loading_worker_;
+};

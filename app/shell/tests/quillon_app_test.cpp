@@ -1,0 +1,374 @@
+// The program in-process: start-up and shut-down, the login, the main
+// window and its chrome, over the real engine and a generated medium.
+#include "app/shell/quillon_app.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "app/shell/about_dlg.h"
+#include "app/shell/dlg_loading.h"
+#include "app/shell/dlg_login.h"
+#include "app/shell/dlg_msg_tip.h"
+#include "app/shell/dlg_top.h"
+#include "app/shell/empty_pages.h"
+#include "app/shell/quillon_dlg.h"
+#include "app/shell/setting.h"
+#include "app/shell/shell_messages.h"
+#include "app/shell/sqlite_db.h"
+#include "app/shell/tests/program_test_support.h"
+#include "app/shell/tests/shell_window_env.h"
+#include "app/shell/user_mgr.h"
+#include "app/shell/window_helpers.h"
+#include "app/ui/cx_button.h"
+#include "app/ui/cx_text_button.h"
+#include "app/ui/dialog_seam.h"
+#include "app/ui/mru_combo_box.h"
+#include "app/ui/tests/qt_app.h"
+#include "app/ui/window_message.h"
+#include "engine/kamu.h"
+#include "platform/core/paths.h"
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, int>>;
+
+// Answers the boxes of one run of the program. The main window gets main;
+// message boxes get message (IDOK unless said).
+struct Answers {
+  std::function<int(CDlgLogin&)> login;
+  std::function<int(CQuillonDlg&)> main = [](CQuillonDlg&) { return IDCANCEL; };
+  std::function<int(CDlgMsgTip&)> message = [](CDlgMsgTip&) { return IDOK; };
+  std::vector<QString> messages;
+};
+
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CSqliteDB::Release();
+    std::filesystem::remove(AppFolders::Default().data + "data.db");
+    std::filesystem::remove(CMRUComboBox::ProfilePath().toStdString());
+    CUserMgr::GetInstance()->SetLoginRequired(false);
+    CUserMgr::GetInstance()->SetCurrentUser("", "", false);
+  }
+
+  // Runs the program with args and the answers; its exit code.
+  int RunProgram(std::vector<std::string> args, Answers& answers, CQuillonApp** out = nullptr) {
+    args.insert(args.begin(), "tarnview");
+    CQuillonApp program(args);
+    program.restartProgram = restart_program;
+    if (out) *out = &program;
+    CDialogAnswer answer([&](QDialog& box) {
+      if (auto* login = dynamic_cast<CDlgLogin*>(&box)) return answers.login(*login);
+      if (auto* main = dynamic_cast<CQuillonDlg*>(&box)) return answers.main(*main);
+      if (auto* tip = dynamic_cast<CDlgMsgTip*>(&box)) {
+        answers.messages.push_back(tip->Text());
+        return answers.message(*tip);
+      }
+      return int(QDialog::Rejected);
+    });
+    return program.Run();
+  }
+
+  std::string restart_program;
+};
+
+TEST_F(ProgramTest, LoginSwitchOffWithoutRecentUserLogsNobodyIn) {
+  Answers answers;
+  bool main_shown = false;
+  answers.main = [&](CQuillonDlg& main) {
+    main_shown = true;
+    EXPECT_EQ(CUserMgr::GetInstance()->GetCurrentUserName(), "");
+    main.done(IDCANCEL);
+    return IDCANCEL;
+  };
+  EXPECT_EQ(RunProgram({}, answers), 0);
+  EXPECT_TRUE(main_shown);
+  EXPECT_EQ(OperateLogRows(), (Rows{{"", 2}}));
+}
+
+TEST_F(ProgramTest, LoginSwitchOffLogsTheRecentUserInAsANormalUser) {
+  {
+    CMRUComboBox recent;
+    recent.SetMRUSection("Player-User");
+    recent.SetMRUValueFormat("#%d");
+    recent.AddToMRU("C:\\users\\admin");
+  }
+  Answers answers;
+  answers.main = [](CQuillonDlg&) {
+    EXPECT_EQ(CUserMgr::GetInstance()->GetCurrentUserName(), "admin");
+    EXPECT_FALSE(CUserMgr::GetInstance()->IsCurrentUserAdmin()) << "no password was given";
+    return IDCANCEL;
+  };
+  RunProgram({}, answers);
+  EXPECT_EQ(OperateLogRows(), (Rows{{"admin", 1}, {"admin", 2}}));
+}
+
+TEST_F(ProgramTest, LoginAcceptedCancelledAndRefused) {
+  CUserMgr::GetInstance()->SetLoginRequired(true);
+  Answers answers;
+  int main_runs = 0;
+  answers.main = [&](CQuillonDlg&) {
+    ++main_runs;
+    return IDCANCEL;
+  };
+  answers.login = [](CDlgLogin& login) {
+    login.SetFields("admin", "418257");
+    login.OnOK();
+    return login.result();
+  };
+  RunProgram({}, answers);
+  EXPECT_EQ(main_runs, 1);
+  EXPECT_TRUE(CUserMgr::GetInstance()->IsCurrentUserAdmin());
+  EXPECT_EQ(OperateLogRows(), (Rows{{"admin", 1}, {"admin", 2}}));
+
+  SetUp();
+  CUserMgr::GetInstance()->SetLoginRequired(true);
+  answers.login = [](CDlgLogin& login) {
+    login.SetFields("admin", "wrong");
+    login.OnOK();
+    EXPECT_EQ(login.Failures(), 1);
+    EXPECT_FALSE(login.OkButton()->isEnabled()) << "OK rests after a failure";
+    login.OnOK();  // ignored while resting
+    EXPECT_EQ(login.Failures(), 1);
+    return int(QDialog::Rejected);
+  };
+  RunProgram({}, answers);
+  EXPECT_EQ(main_runs, 1) << "no main window without a login";
+  ASSERT_EQ(answers.messages.size(), 1u);
+  EXPECT_EQ(answers.messages[0], "Please enter a valid user name and password.");
+  EXPECT_EQ(OperateLogRows(), (Rows{{"", 2}}));
+}
+
+TEST_F(ProgramTest, RestWaitsDoubleUpToThirtySeconds) {
+  const int expected[] = {0, 1000, 2000, 4000, 8000, 16000, 30000, 30000};
+  for (int failures = 0; failures < 8; ++failures)
+    EXPECT_EQ(LoginRestMs(failures), expected[failures]) << failures;
+}
+
+TEST_F(ProgramTest, EscAsksToCloseAndF1DoesNothing) {
+  Answers answers;
+  int questions = 0;
+  answers.message = [&](CDlgMsgTip& tip) {
+    ++questions;
+    EXPECT_EQ(tip.GetType(), MB_OKCANCEL);
+    return questions == 1 ? IDCANCEL : IDOK;
+  };
+  answers.main = [&](CQuillonDlg& main) {
+    main.setWindowModality(Qt::ApplicationModal);  // as run by the program
+    main.show();
+    main.activateWindow();
+    QTest::keyClick(&main, Qt::Key_F1);
+    EXPECT_EQ(questions, 0);
+    main.ToggleFullScreen();
+    QTest::keyClick(&main, Qt::Key_Escape);
+    EXPECT_FALSE(main.IsFullScreen()) << "Esc leaves full screen";
+    EXPECT_EQ(questions, 0);
+    QTest::keyClick(&main, Qt::Key_Escape);  // outside full screen: asked, and kept
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(main.isVisible());
+    main.reject();
+    EXPECT_FALSE(main.isVisible());
+    return main.result();
+  };
+  RunProgram({}, answers);
+  EXPECT_EQ(questions, 2);
+}
+
+TEST_F(ProgramTest, RestartStartsTheNewProgramBeforeTheExitEntry) {
+  const std::string folder = platform::DataFolder() + "/";
+  const std::string marker = folder + "restarted";
+  restart_program = folder + "restart.sh";
+  std::ofstream(restart_program) << "#!/bin/sh\ntouch '" << marker << "'\n";
+  chmod(restart_program.c_str(), 0700);
+  Answers answers;
+  answers.message = [](CDlgMsgTip&) {
+    ADD_FAILURE() << "a close with a restart asks nothing";
+    return IDOK;
+  };
+  answers.main = [](CQuillonDlg& main) {
+    CSetting::GetInstance()->SetRestartFlag(1);
+    main.reject();
+    return main.result();
+  };
+  RunProgram({}, answers);
+  CSetting::GetInstance()->SetRestartFlag(0);
+  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(marker); }));
+  EXPECT_EQ(OperateLogRows(), (Rows{{"", 2}}));
+}
+
+TEST_F(ProgramTest, RefusedCloseClearsTheRestartRequest) {
+  Answers answers;
+  answers.message = [](CDlgMsgTip&) { return IDCANCEL; };
+  answers.main = [](CQuillonDlg& main) {
+    static_cast<CEmptyPages*>(main.Pages())->converting = true;
+    CSetting::GetInstance()->SetRestartFlag(1);
+    main.reject();  // "a conversion runs": refused
+    EXPECT_EQ(CSetting::GetInstance()->GetRestartFlag(), 0);
+    static_cast<CEmptyPages*>(main.Pages())->converting = false;
+    main.done(IDCANCEL);
+    return IDCANCEL;
+  };
+  RunProgram({}, answers);
+}
+
+TEST_F(ProgramTest, MainWindowLayoutAndPagesFromTheTabs) {
+  UseEnglishTexts();
+  CQuillonDlg main(std::make_unique<CEmptyPages>());
+  main.resize(1000, 700);
+  main.show();
+  CDlgTop* top = main.Top();
+  EXPECT_EQ(top->geometry(), QRect(1, 1, 998, CDlgTop::kHeight));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(main.Pages()->Page(i)->geometry(), QRect(1, 50, 998, 649));
+  EXPECT_EQ(top->Button(1111)->geometry(), QRect(998 - 18, 5, 14, 14));
+  const int a = top->Button(1113)->width();
+  const int x0 = (998 - 4 * a - 18) / 2;
+  EXPECT_EQ(top->Button(1201)->pos(), QPoint(x0 + 2 * (a + 6), 2));
+  EXPECT_EQ(top->SeparatorRect().left, x0 + 3 * a + 14);
+  EXPECT_EQ(main.CurrentPage(), 0);
+
+  struct Case {
+    int button;
+    int page;
+  };
+  for (const Case c : {Case{1114, 1}, Case{1201, 2}, Case{1113, 0}}) {
+    QTest::mouseClick(top->Button(c.button), Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_EQ(main.CurrentPage(), c.page);
+    EXPECT_TRUE(main.Pages()->Page(c.page)->isVisible());
+    EXPECT_TRUE(top->Button(c.button)->checked);
+  }
+  main.ToggleFullScreen();
+  EXPECT_FALSE(top->isVisible());
+  EXPECT_EQ(main.Pages()->Page(1)->geometry(), QRect(1, 1, 998, 698));
+  main.done(IDCANCEL);
+}
+
+TEST_F(ProgramTest, SearchFillsThePagesAndTheFileListPlaysTheGroupClicked) {
+  UseEnglishTexts();
+  _KAMU_Initialize();
+  {
+    CQuillonDlg main(std::make_unique<CEmptyPages>());
+    auto* pages = static_cast<CEmptyPages*>(main.Pages());
+    main.show();
+    ASSERT_EQ(main.OpenFolder(GeneratedMedium(), true), 1);
+    EXPECT_TRUE(main.IsLoadingVisible());
+    EXPECT_FALSE(pages->criteriaEnabled);
+    ASSERT_TRUE(PumpUntil([&] { return !main.IsLoadingVisible(); }));
+    ASSERT_EQ(main.Results().groups.size(), 2u);
+    EXPECT_EQ(pages->videoGroups.size(), 2u);
+    EXPECT_EQ(pages->fileListGroups.size(), 2u);
+    EXPECT_EQ(pages->shownDays.size(), 2u);
+    EXPECT_EQ(pages->loadedGroups, 2u);
+    EXPECT_TRUE(pages->criteriaEnabled);
+
+    // Only the second group passes the criteria; the file list still shows
+    // both, and its first row plays the first group.
+    pages->criteria.hasRange = true;
+    pages->criteria.start = main.Results().groups[1].set.start;
+    pages->criteria.end = pages->criteria.start;
+    PostWindowMessage(&main, UM_FILE_PANEL_COMMAND, kPanelApplyCriteria, 0);
+    ProcessEvents();
+    ASSERT_TRUE(PumpUntil([&] { return !main.IsLoadingVisible(); }));
+    ASSERT_EQ(main.VideoGroups().size(), 1u);
+    PostWindowMessage(&main, UM_FILE_LIST_NOTIFY, kFileListDoubleClick, 0);
+    PostWindowMessage(&main, UM_PICKER_SELECT, 0, 0);
+    PostWindowMessage(&main, UM_PICKER_SELECT, 5, 0);  // out of range: nothing
+    ProcessEvents();
+    ASSERT_EQ(pages->played.size(), 2u);
+    EXPECT_STREQ(pages->played[0].set.paths[0], main.Results().groups[0].set.paths[0]);
+    EXPECT_STREQ(pages->played[1].set.paths[0], main.Results().groups[1].set.paths[0]);
+
+    // A file: searched, then played when loading ends; the video tab follows.
+    const std::string file = main.Results().groups[0].set.paths[0];
+    main.OpenRecordingFile(file);
+    EXPECT_EQ(main.PendingFile(), file);
+    ASSERT_TRUE(PumpUntil([&] { return !pages->playedFiles.empty(); }));
+    EXPECT_EQ(pages->playedFiles.back(), file);
+    EXPECT_TRUE(main.PendingFile().empty());
+    ProcessEvents();
+    EXPECT_EQ(main.CurrentPage(), 1);
+
+    // A new folder search drops a file still waiting from the one before.
+    main.OpenRecordingFile(file);
+    main.OpenFolder(GeneratedMedium(), true);
+    EXPECT_TRUE(main.PendingFile().empty());
+    main.done(IDCANCEL);
+  }
+  _KAMU_UnInitialize();
+}
+
+TEST_F(ProgramTest, NameNoPluginTakesShowsMessage10501) {
+  UseEnglishTexts();
+  _KAMU_Initialize();
+  CQuillonDlg main(std::make_unique<CEmptyPages>());
+  QString shown;
+  CDialogAnswer answer([&](QDialog& box) {
+    shown = static_cast<CDlgMsgTip&>(box).Text();
+    return IDOK;
+  });
+  main.OpenRecordingFile("/tmp/not-a-recording.txt");
+  EXPECT_EQ(shown, "This file cannot be opened.");
+  EXPECT_TRUE(main.PendingFile().empty());
+  main.done(IDCANCEL);
+  _KAMU_UnInitialize();
+}
+
+TEST_F(ProgramTest, AboutBoxShowsTheVersion) {
+  UseEnglishTexts();
+  CAboutDlg about;
+  EXPECT_EQ(about.VersionLine(), "Player " + ProgramFileVersion());
+  EXPECT_FALSE(ProgramFileVersion().isEmpty());
+  EXPECT_EQ(about.SecondLine(), "All rights reserved.");
+  EXPECT_EQ(about.windowTitle(), "About Player");
+  int answered = 0;
+  CDialogAnswer answer([&](QDialog& box) {
+    ++answered;
+    box.show();
+    QTest::mouseClick(static_cast<CAboutDlg&>(box).OkButton(), Qt::LeftButton);
+    return box.result();
+  });
+  CQuillonDlg main(std::make_unique<CEmptyPages>());
+  QTest::mouseClick(main.Top()->Button(1238), Qt::LeftButton);
+  EXPECT_EQ(answered, 1);
+  main.done(IDCANCEL);
+}
+
+TEST_F(ProgramTest, WindowHelpersFitAndRound) {
+  QWidget parent;
+  parent.resize(500, 500);
+  QWidget child(&parent);
+  FitWindowToRect(2, &child, 0, 0, 400, 400);
+  EXPECT_EQ(child.geometry(), QRect(0, 88, 400, 225));
+  FitWindowToRect(3, &child, 0, 0, 400, 200);
+  EXPECT_EQ(child.geometry(), QRect(67, 0, 266, 200));
+  FitWindowToRect(1, &child, 10, 10, 20, 30);
+  EXPECT_EQ(child.geometry(), QRect(10, 10, 10, 20));
+  FitWindowToRect(1, &child, 10, 10, 10, 30);  // empty: unchanged
+  EXPECT_EQ(child.geometry(), QRect(10, 10, 10, 20));
+  SetRoundWindowRegion(&child, 6, 6);
+  EXPECT_FALSE(child.mask().contains(QPoint(0, 0)));
+  EXPECT_TRUE(child.mask().contains(QPoint(5, 5)));
+  EXPECT_EQ(GetBitmapInfo(QImage(7, 3, QImage::Format_RGB888)).bmBitsPixel, 24);
+}
+
+// The whole program on a medium given on the command line: it searches it
+// at start and closes cleanly.
+TEST_F(ProgramTest, EndToEndOnAMediumFromTheCommandLine) {
+  Answers answers;
+  answers.main = [](CQuillonDlg& main) {
+    main.show();
+    EXPECT_TRUE(PumpUntil([&] { return !main.VideoGroups().empty() && !main.IsLoadingVisible(); }));
+    EXPECT_EQ(main.Results().groups.size(), 2u);
+    main.reject();
+    return main.result();
+  };
+  EXPECT_EQ(RunProgram({GeneratedMedium()}, answers), 0);
+  EXPECT_EQ(answers.messages.size(), 1u) << "the exit question";
+  EXPECT_EQ(OperateLogRows(), (Rows{{"", 2}}));
+}
+
+}  // namespace
