@@ -1,6 +1,7 @@
 #include "app/shell/dlg_msg_tip.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -21,6 +22,7 @@ constexpr int kTextOk = 10001;
 constexpr int kTextCancel = 10003;
 constexpr int kTextYes = 11117;
 constexpr int kTextNo = 11118;
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
 
 }  // namespace
 
@@ -61,11 +63,24 @@ int CDlgMsgTip::OnCreateContent() {
   ok_->SetText(UiText(type_ == MB_YESNOCANCEL ? kTextYes : kTextOk));
   cancel_->SetText(UiText(kTextCancel));
   no_->SetText(UiText(kTextNo));
+  GrowForText();
   ok_->show();
   cancel_->setVisible(type_ == MB_OKCANCEL || type_ == MB_YESNOCANCEL);
   no_->setVisible(type_ == MB_YESNOCANCEL);
   LayoutButtons();
   return 0;
+}
+
+QRect CDlgMsgTip::TextArea() const { return QRect(100, 75, width() - 120, height() - 135); }
+
+void CDlgMsgTip::GrowForText() {
+  // The text area is a few lines high; a longer message makes the box
+  // taller rather than running under the buttons.
+  const QRect area = TextArea();
+  const QFontMetrics metrics(CGlobalFont::Instance().GetNormalFont());
+  const int needed =
+      metrics.boundingRect(QRect(0, 0, area.width(), 10000), kTextFlags, text_).height();
+  if (needed > area.height()) resize(width(), height() + needed - area.height());
 }
 
 void CDlgMsgTip::LayoutButtons() {
@@ -87,11 +102,7 @@ void CDlgMsgTip::DrawContent(QPainter& painter) {
   painter.save();
   painter.setFont(CGlobalFont::Instance().GetNormalFont());
   painter.setPen(ToQColor(kTextColor));
-  // Wrapped lines run on below the area rather than being cut, as the
-  // system's box draws them.
-  const QRect area(100, 75, width() - 120, height());
-  painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
-                   text_);
+  painter.drawText(TextArea(), kTextFlags, text_);
   painter.restore();
 }
 

@@ -37,6 +37,9 @@ class CDlgMsgTip : public CDlgPopupBase {
  private:
   CCxButton* MakeButton(int id);
   void LayoutButtons();
+  // (100, 75) to 20 pixels from the right and 60 from the bottom.
+  QRect TextArea() const;
+  void GrowForText();
 
   CCxButton* cancel_ = nullptr;
   CCxButton* ok_ = nullptr;

@@ -162,7 +162,7 @@ void CDlgTop::mousePressEvent(QMouseEvent* e) {
       main->windowHandle()) {
     main->windowHandle()->startSystemMove();
   }
-  QWidget::mousePressEvent(e);
+  e->accept();  // not on to the main window, which would drag it again
 }
 
 void CDlgTop::mouseDoubleClickEvent(QMouseEvent* e) {

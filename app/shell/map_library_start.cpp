@@ -22,6 +22,6 @@ std::string MapLanguageName(int language) {
   }
 }
 
-void SetMapLanguage(int language) { (void)MapLanguageName(language); }
+void SetMapLanguage(int) {}
 
 void UnInitMapLibrary() {}

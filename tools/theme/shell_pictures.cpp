@@ -22,25 +22,17 @@ QImage Draw(const QSize& size, const QColor& fill, const Paint& paint) {
   return image;
 }
 
-void Gradient(QPainter& p, const QRectF& r, QColor top, QColor bottom, qreal radius = 0) {
-  QLinearGradient g(r.topLeft(), r.bottomLeft());
-  g.setColorAt(0, top);
-  g.setColorAt(1, bottom);
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  p.fillPath(path, g);
-}
-
 // A page tab: a face with a small symbol left of where the text goes.
 Paint Tab(bool over, const Paint& symbol) {
   return [=](QPainter& p, const QSize& s) {
     const QRectF face(0, 2, s.width(), s.height() - 2);
     if (over) {
-      Gradient(p, face, QColor(0xFA, 0xFC, 0xFF), QColor(0xCF, 0xE0, 0xF2), 4);
+      FillGradient(p, face, QColor(0xFA, 0xFC, 0xFF), QColor(0xCF, 0xE0, 0xF2), 4);
       p.setPen(QPen(QColor(0x8C, 0xAE, 0xD2), 1));
       p.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     } else {
-      Gradient(p, QRectF(QPointF(0, 0), s), QColor(0xE6, 0xE6, 0xE6), QColor(0xBD, 0xBD, 0xBD));
+      // The title bar's own gradient from y = 2 down, so the face blends in.
+      FillGradient(p, QRectF(QPointF(0, 0), s), QColor(0xE5, 0xE5, 0xE5), QColor(0xB1, 0xB1, 0xB1));
     }
     p.save();
     p.translate(14, s.height() / 2.0 - 11);
@@ -81,9 +73,9 @@ void Gear(QPainter& p, const QSize& s) {
 // A 14-pixel button of the title bar's right end.
 Paint Small(bool over, const Paint& symbol) {
   return [=](QPainter& p, const QSize& s) {
-    Gradient(p, QRectF(QPointF(0, 0), s),
-             over ? QColor(0xF8, 0xFB, 0xFF) : QColor(0xE0, 0xE0, 0xE0),
-             over ? QColor(0xC4, 0xDA, 0xF0) : QColor(0xC4, 0xC4, 0xC4), 2);
+    FillGradient(p, QRectF(QPointF(0, 0), s),
+                 over ? QColor(0xF8, 0xFB, 0xFF) : QColor(0xE0, 0xE0, 0xE0),
+                 over ? QColor(0xC4, 0xDA, 0xF0) : QColor(0xC4, 0xC4, 0xC4), 2);
     p.setPen(QPen(over ? QColor(0x16, 0x6F, 0xA7) : QColor(0x40, 0x40, 0x40), 1.5));
     p.setBrush(Qt::NoBrush);
     symbol(p, s);
@@ -139,8 +131,17 @@ std::vector<QImage> Spinner() {
 
 }  // namespace
 
+void FillGradient(QPainter& p, const QRectF& r, QColor top, QColor bottom, qreal radius) {
+  QLinearGradient g(r.topLeft(), r.bottomLeft());
+  g.setColorAt(0, top);
+  g.setColorAt(1, bottom);
+  QPainterPath path;
+  path.addRoundedRect(r, radius, radius);
+  p.fillPath(path, g);
+}
+
 bool DrawShellPictures(const QDir& theme) {
-  const QSize tab(110, 48);
+  const QSize tab(150, 48);
   const QSize small(14, 14);
   const QColor white(Qt::white);
   const QColor clear(Qt::transparent);
@@ -172,9 +173,10 @@ bool DrawShellPictures(const QDir& theme) {
        }},
       {"Default/login_bg.png", QSize(360, 240), white,
        [](QPainter& p, const QSize& s) {
-         Gradient(p, QRectF(QPointF(0, 0), s), QColor(0xFC, 0xFC, 0xFC), QColor(0xE2, 0xE6, 0xEA));
-         Gradient(p, QRectF(0, 0, s.width(), 64), QColor(0x3B, 0x8C, 0xD8),
-                  QColor(0x1E, 0x5F, 0xA8));
+         FillGradient(p, QRectF(QPointF(0, 0), s), QColor(0xFC, 0xFC, 0xFC),
+                      QColor(0xE2, 0xE6, 0xEA));
+         FillGradient(p, QRectF(0, 0, s.width(), 64), QColor(0x3B, 0x8C, 0xD8),
+                      QColor(0x1E, 0x5F, 0xA8));
          p.setPen(QPen(QColor(0xB0, 0xB8, 0xC0), 1));
          p.drawRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
          p.setPen(QPen(Qt::white, 2));
@@ -184,7 +186,8 @@ bool DrawShellPictures(const QDir& theme) {
        }},
       {"Common/tarnview.png", QSize(32, 32), clear,
        [](QPainter& p, const QSize&) {
-         Gradient(p, QRectF(1, 1, 30, 30), QColor(0x3B, 0x8C, 0xD8), QColor(0x1E, 0x5F, 0xA8), 6);
+         FillGradient(p, QRectF(1, 1, 30, 30), QColor(0x3B, 0x8C, 0xD8), QColor(0x1E, 0x5F, 0xA8),
+                      6);
          p.setBrush(Qt::white);
          p.setPen(Qt::NoPen);
          p.drawPolygon(QPolygonF{{12, 9}, {12, 23}, {23, 16}});
@@ -197,7 +200,8 @@ bool DrawShellPictures(const QDir& theme) {
        }},
       {"video_bk.jpg", QSize(320, 240), white,
        [](QPainter& p, const QSize& s) {
-         Gradient(p, QRectF(QPointF(0, 0), s), QColor(0x30, 0x30, 0x30), QColor(0x18, 0x18, 0x18));
+         FillGradient(p, QRectF(QPointF(0, 0), s), QColor(0x30, 0x30, 0x30),
+                      QColor(0x18, 0x18, 0x18));
        }},
   };
   for (const Picture& picture : pictures)

@@ -17,15 +17,6 @@ namespace {
 
 using Painter = std::function<void(QPainter&, const QSize&)>;
 
-void FillGradient(QPainter& p, const QRectF& r, QColor top, QColor bottom, qreal radius) {
-  QLinearGradient g(r.topLeft(), r.bottomLeft());
-  g.setColorAt(0, top);
-  g.setColorAt(1, bottom);
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  p.fillPath(path, g);
-}
-
 // The close button of a popup's title bar: a cross on a rounded face.
 Painter CloseButton(QColor top, QColor bottom, QColor cross) {
   return [=](QPainter& p, const QSize& s) {

@@ -127,7 +127,7 @@ TEST_F(MessageBoxTest, LongTextWrapsIntoSeveralLinesRightOfThePicture) {
   const QImage image = GrabImage(&box);
   // Rows holding text pixels right of the text area's left edge.
   int text_rows = 0;
-  for (int y = 75; y < box.height() - 50; ++y) {
+  for (int y = 75; y < box.height() - 60; ++y) {
     for (int x = 100; x < box.width() - 20; ++x) {
       if ((PixelAt(image, x, y) & 0xFF) < 0x80) {
         ++text_rows;
@@ -136,6 +136,8 @@ TEST_F(MessageBoxTest, LongTextWrapsIntoSeveralLinesRightOfThePicture) {
     }
   }
   EXPECT_GT(text_rows, 20) << "several lines of 12-pixel text";
+  EXPECT_GT(box.height(), 156) << "grown to hold the text above the buttons";
+  EXPECT_GT(box.Button(IDOK)->y(), 75 + text_rows);
 }
 
 }  // namespace

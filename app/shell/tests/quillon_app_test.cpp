@@ -15,6 +15,7 @@
 #include "app/shell/dlg_msg_tip.h"
 #include "app/shell/dlg_top.h"
 #include "app/shell/empty_pages.h"
+#include "app/shell/map_library_start.h"
 #include "app/shell/quillon_dlg.h"
 #include "app/shell/setting.h"
 #include "app/shell/shell_messages.h"
@@ -335,6 +336,11 @@ TEST_F(ProgramTest, AboutBoxShowsTheVersion) {
   QTest::mouseClick(main.Top()->Button(1238), Qt::LeftButton);
   EXPECT_EQ(answered, 1);
   main.done(IDCANCEL);
+}
+
+TEST_F(ProgramTest, MapLanguageFollowsLangAndOtherValuesMakeNoCall) {
+  const char* expected[] = {"", "chinese", "english", "chinese traditional", "turkey", ""};
+  for (int lang = 0; lang <= 5; ++lang) EXPECT_EQ(MapLanguageName(lang), expected[lang]) << lang;
 }
 
 TEST_F(ProgramTest, WindowHelpersFitAndRound) {
