@@ -10,6 +10,8 @@
 
 #include "app/shell/file_group.h"
 #include "app/shell/search_results.h"
+#include "app/shell/telemetry_view.h"
+#include "platform/window/native_window.h"
 
 struct SearchCriteria {
   std::vector<int32_t> codes;  // selected event types; only -1 means all
@@ -33,6 +35,10 @@ class CPageHost {
   virtual void SetGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName) = 0;
   virtual bool IsConverting() const = 0;
   virtual void SetFullScreen(bool on) = 0;
+  // The window the map draws into (the video page's map host); null when
+  // the page shows no map.
+  virtual HWND MapHost() const = 0;
+  virtual CTelemetryView& Telemetry() = 0;
 
   // File page.
   virtual void SetFileListGroups(const std::vector<FileGroupRecord>& groups) = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,8 @@ class CSetting {
   // AUTOCHK is on and one of the five extensions is not associated.
   void CheckFileAssociations(const std::function<void()>& runRelationBox) const;
 
-  // Recording passwords (setting_password.cpp).
+  // Recording passwords (setting_password.cpp). The list changes on the GUI
+  // thread while workers open recordings with it: they take a copy.
   void LoadSavedPassword();
   void StoreSavedPassword() const;
   int GetSavePassword() const;
@@ -146,7 +148,7 @@ class CSetting {
   void AddPassword(const PasswordEntry& entry, bool keep);
   void ClearSavedPassword();
   void ReloadPasswordList();
-  const std::vector<PasswordEntry>& GetPasswordList() const { return passwords_; }
+  std::vector<PasswordEntry> GetPasswordList() const;
   const std::string& GetPasswordFilePath() const { return authzPath_; }
 
  private:
@@ -183,7 +185,8 @@ class CSetting {
   std::string authzPath_;
   int32_t savedPasswordFlag_ = 0;
   PasswordEntry savedPassword_{};
-  std::vector<PasswordEntry> passwords_;
+  mutable std::mutex passwordsLock_;
+  std::vector<PasswordEntry> passwords_;  // under passwordsLock_
   int filmMode_ = 0;
   int windowCount_ = 2;
   int restart_ = 0;
