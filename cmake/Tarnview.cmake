@@ -22,3 +22,21 @@ function(tarnview_add_module_logger target name)
   target_compile_definitions(${target} PRIVATE MODULE_LOG_NAME="${name}")
   target_link_libraries(${target} PRIVATE tarnview_base)
 endfunction()
+
+# tarnview_program_test(<name> SOURCES <files...> [LIBS <targets...>])
+# A test program of the Tarnview program that runs from a program folder of
+# its own (build/tests/<name>), where the engine finds the plug-ins and the
+# program its data, as build/bin/tarnview does beside itself.
+function(tarnview_program_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  tarnview_add_gtest(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  set(folder ${CMAKE_BINARY_DIR}/tests/${name})
+  file(MAKE_DIRECTORY ${folder})
+  foreach(item libfenu_qelt.so libfenu_ulko.so libfenu_asfavi.so libfenu_krel.so
+               Language Theme Player.ini RecordCof.ini UIStyle.ini LOG.INI)
+    file(CREATE_LINK ${TARNVIEW_BIN_DIR}/${item} ${folder}/${item} SYMBOLIC)
+  endforeach()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+  add_dependencies(${name} fenu_qelt fenu_ulko fenu_asfavi fenu_krel
+    tarnview_theme_files tarnview_shell_data)
+endfunction()

@@ -4,6 +4,48 @@
 
 #include "app/shell/page_host.h"
 
+class CQtNativeWindow;
+
+// Keeps the telemetry the main window hands the video page.
+class CEmptyTelemetry : public CTelemetryView {
+ public:
+  void ShowStatusOsd(const StatusRecord& record) override { status = record; }
+  void SetSpeed(int tenths, int unit) override {
+    speedTenths = tenths;
+    speedUnit = unit;
+  }
+  void SetHeading(int value) override { sector = value; }
+  void SetPositionText(const std::string& longitude, const std::string& latitude) override {
+    positionText = longitude + ", " + latitude;
+  }
+  FileInfo GetFileInfo() const override { return fileInfo; }
+  int GetPlayTime() const override { return playTimeMs; }
+  void SetSpeedUnit(int unit) override { chartUnit = unit; }
+  void AddSpeed(int speed, uint64_t) override { speeds.push_back(speed); }
+  void AddIoSample(uint64_t, int inputs) override { ioSamples.push_back(inputs); }
+  void AddSensorSample(const SensorRecord& sensor, uint64_t timeStamp) override {
+    sensors.emplace_back(sensor.x, timeStamp);
+  }
+  void ResetCharts(const FileInfo& info) override { chartSpans.push_back(info.durationMs); }
+  void ClearPlayback() override { ++playbackClears; }
+  void UpdatePlayedMark(size_t index) override { playedRows.push_back(index); }
+
+  StatusRecord status{};
+  int speedTenths = 0;
+  int speedUnit = 0;
+  int sector = -1;
+  std::string positionText;
+  FileInfo fileInfo{};
+  int playTimeMs = 0;
+  int chartUnit = -1;
+  std::vector<int> speeds;
+  std::vector<int> ioSamples;
+  std::vector<std::pair<int16_t, uint64_t>> sensors;  // x, time stamp
+  std::vector<uint32_t> chartSpans;
+  int playbackClears = 0;
+  std::vector<size_t> playedRows;
+};
+
 class CEmptyPages : public CPageHost {
  public:
   void CreatePages(QWidget* main) override;
@@ -17,6 +59,8 @@ class CEmptyPages : public CPageHost {
   }
   bool IsConverting() const override { return converting; }
   void SetFullScreen(bool on) override { fullScreen = on; }
+  HWND MapHost() const override;
+  CTelemetryView& Telemetry() override { return telemetry; }
   void SetFileListGroups(const std::vector<FileGroupRecord>& groups) override {
     fileListGroups = groups;
   }
@@ -48,7 +92,9 @@ class CEmptyPages : public CPageHost {
   SearchCriteria criteria;
   std::string criteriaFolder;
   SYSTEMTIME selectedDay{};
+  CEmptyTelemetry telemetry;
 
  private:
   QWidget* pages_[3] = {};
+  CQtNativeWindow* mapHost_ = nullptr;
 };

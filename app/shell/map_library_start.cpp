@@ -1,11 +1,11 @@
 #include "app/shell/map_library_start.h"
 
-// The map library's calls go here when it is linked:
-//   InitMapLibrary:   MAP_Initialize(), then MAP_LoadSkin(L"WinXP.Royale.cjstyles")
-//   SetMapLanguage:   MAP_InitLangague(<MapLanguageName>) when the name is not empty
-//   UnInitMapLibrary: MAP_UnInitialize()
+#include "app/playback/g_map.h"
 
-void InitMapLibrary() {}
+void InitMapLibrary() {
+  MapInitialize();
+  LoadMapSkin();
+}
 
 std::string MapLanguageName(int language) {
   switch (language) {
@@ -22,6 +22,9 @@ std::string MapLanguageName(int language) {
   }
 }
 
-void SetMapLanguage(int) {}
+void SetMapLanguage(int language) {
+  const std::string name = MapLanguageName(language);
+  if (!name.empty()) SetMapLanguage(name.c_str());
+}
 
-void UnInitMapLibrary() {}
+void UnInitMapLibrary() { MapUnInitialize(); }

@@ -10,6 +10,8 @@
 
 #include "app/shell/file_group.h"
 #include "app/shell/search_results.h"
+#include "app/shell/telemetry_view.h"
+#include "platform/window/native_window.h"
 
 struct SearchCriteria {
   std::vector<int32_t> codes;  // selected event types; only -1 means all
@@ -35,6 +37,10 @@ class CPageHost {
   virtual void SetFullScreen(bool on) = 0;
   // 1, 4 or 9 cells at once (the settings box shows its cell count live).
   virtual void SetLayoutForCount(int cells) { (void)cells; }
+  // The window the map draws into (the video page's map host); null when
+  // the page shows no map.
+  virtual HWND MapHost() const = 0;
+  virtual CTelemetryView& Telemetry() = 0;
 
   // File page.
   virtual void SetFileListGroups(const std::vector<FileGroupRecord>& groups) = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "app/playback/media_libraries.h"
 #include "app/shell/application_setup.h"
 #include "app/shell/dlg_login.h"
 #include "app/shell/dlg_relation.h"
@@ -40,8 +41,7 @@ void CQuillonApp::SetTitleFromLanguage() { QApplication::setApplicationName(Lang
 
 bool CQuillonApp::InitInstance() {
   SetUpApplication();
-  _VEXO_Initialize();
-  _KAMU_Initialize();
+  InitMediaLibraries();
   InitMapLibrary();
   CSetting* setting = CSetting::GetInstance();
   setting->SetEngineHooks([](int value) { _KAMU_SetDDrawParam(value); },
@@ -83,8 +83,7 @@ void CQuillonApp::LogInRecentUser() {
 
 int CQuillonApp::ExitInstance() {
   RestartIfRequested();
-  _KAMU_UnInitialize();
-  _VEXO_UnInitialize();
+  UnInitMediaLibraries();
   UnInitMapLibrary();
   CLanguage::Release();
   WriteOperateLog(kOpExit);

@@ -24,6 +24,7 @@
 #include "app/ui/ui_text.h"
 #include "app/ui/window_message.h"
 #include "engine/kamu.h"
+#include "platform/core/clock.h"
 #include "platform/core/paths.h"
 
 namespace {
@@ -47,6 +48,7 @@ CQuillonDlg::CQuillonDlg(std::unique_ptr<CPageHost> pages, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
       pages_(std::move(pages)),
       results_(std::make_shared<SearchResults>()),
+      last_gps_tick_(platform::GetTickCount()),
       search_(guard_.Handle(),
               [this](uintptr_t generation, std::shared_ptr<const SearchResults> results) {
                 TakeResults(generation, std::move(results));
@@ -59,6 +61,7 @@ CQuillonDlg::CQuillonDlg(std::unique_ptr<CPageHost> pages, QWidget* parent)
   background_.Load(QString::fromStdString(platform::ProgramFolder()) + "Theme/video_bk.jpg");
 
   CreatePages();
+  StartMap();
   setAcceptDrops(true);
   FillEmptyIoNames();
   ShowPage(0);
@@ -94,6 +97,8 @@ void CQuillonDlg::ShowPage(int n) {
   if (n < 0 || n > 2) return;
   page_ = n;
   for (int i = 0; i < 3; ++i) pages_->Page(i)->setVisible(i == n);
+  // A page laid out while hidden places the map's host only when shown.
+  map_.MoveWindow();
 }
 
 void CQuillonDlg::LayoutPages() {
@@ -111,6 +116,7 @@ void CQuillonDlg::LayoutPages() {
     top_->setGeometry(r.left, r.top, w, CDlgTop::kHeight);
     for (int i = 0; i < 3; ++i)
       pages_->Page(i)->setGeometry(r.left, CDlgTop::kHeight, w, r.bottom - CDlgTop::kHeight);
+    map_.MoveWindow();
   }
   ApplyRoundedRegion(6, 6, this, 0, 0, width() + 1, height() + 1);
 }
@@ -157,6 +163,9 @@ void CQuillonDlg::CleanUp() {
   cleaned_up_ = true;
   StopWorkers();
   pages_->StopPlayback();
+  if (map_timer_) killTimer(map_timer_);
+  map_timer_ = 0;
+  map_.FreeMap();
   CSetting* setting = CSetting::GetInstance();
   for (int i = 0; i < kIoNames; ++i) setting->SetIoCheck(i + 1, io_checks_[i]);
   loading_->HideLoading();

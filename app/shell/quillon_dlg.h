@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/playback/g_map.h"
 #include "app/shell/page_host.h"
 #include "app/shell/search_worker.h"
 #include "app/shell/window_worker.h"
@@ -19,6 +20,7 @@
 class CDlgBottom;
 class CDlgLoading;
 class CDlgTop;
+class CKamuer;
 
 class CQuillonDlg : public QDialog {
  public:
@@ -57,6 +59,20 @@ class CQuillonDlg : public QDialog {
   CPageHost* Pages() const { return pages_.get(); }
   PostHandle Handle() const { return guard_.Handle(); }
 
+  // Telemetry and map bridge (quillon_telemetry.cpp). The info-frame
+  // callback runs on engine threads with this window as user: it only posts
+  // copies of the records.
+  static int InfoFrameCallback(int channel, const InfoBlockHeader* block, int length,
+                               unsigned tsLow, unsigned tsHigh, void* user);
+  // The map's toolbar chose a map type (GUI thread).
+  static void MapTypeChangedCallback(void* user, const char16_t* mapType, uintptr_t, uintptr_t,
+                                     uintptr_t);
+  // After the video page opened a group: the map is centred on its first fix.
+  void ShowFirstGpsPoint(CKamuer& player);
+  void OnPlaybackFileOpened(const FileInfo& info, const std::string& firstPath);
+  void OnPlaybackClosed();
+  CGMap& Map() { return map_; }
+
   // Close button, Esc outside full screen and window close: asks first.
   void reject() override;
   void done(int result) override;
@@ -70,6 +86,7 @@ class CQuillonDlg : public QDialog {
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
 
  private:
   void CreatePages();
@@ -84,6 +101,15 @@ class CQuillonDlg : public QDialog {
   void OpenFileDialog();
   bool Confirm(int textId);
   void CleanUp();
+
+  void StartMap();
+  void PostInfoRecords(const uint8_t* block, size_t length, uint64_t timeStamp);
+  void OnGpsRecord(const GpsRecord& gps);
+  void OnStatusRecord(const StatusRecord& status, uint64_t timeStamp);
+  void OnSensorRecord(const SensorRecord& sensor, uint64_t timeStamp);
+  void UpdateVehiclePosition(const GpsRecord& gps);
+  void UpdateMapAndVideo(const GpsRecord& gps, const std::string& longitude,
+                         const std::string& latitude);
 
   std::unique_ptr<CPageHost> pages_;
   QString io_names_[kIoNames];
@@ -100,6 +126,14 @@ class CQuillonDlg : public QDialog {
   std::vector<FileGroupRecord> video_groups_;
   std::string pending_file_;
   bool cleaned_up_ = false;
+  // Telemetry: the tick of the last GPS sample shown, the last status sample
+  // and its speed for the map's speed text.
+  uint32_t last_gps_tick_ = 0;
+  int16_t last_speed_ = 0;
+  int32_t last_speed_unit_ = 0;
+  StatusRecord last_status_{};
+  CGMap map_;
+  int map_timer_ = 0;
   CPostGuard guard_{this};
   CSearchWorker search_;
   CWindowWorker loading_worker_;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,8 @@ class CSetting {
   // AUTOCHK is on and one of the recording extensions is not associated.
   void CheckFileAssociations(const std::function<void()>& runRelationBox) const;
 
-  // Recording passwords (setting_password.cpp).
+  // Recording passwords (setting_password.cpp). The list changes on the GUI
+  // thread while workers open recordings with it: they take a copy.
   void LoadSavedPassword();
   // False when "authz.dat" could not be written.
   bool StoreSavedPassword() const;
@@ -154,7 +156,7 @@ class CSetting {
   bool ClearSavedPassword();
   bool HasSavedPassword() const { return savedPasswordFlag_ != 0; }
   void ReloadPasswordList();
-  const std::vector<PasswordEntry>& GetPasswordList() const { return passwords_; }
+  std::vector<PasswordEntry> GetPasswordList() const;
   const std::string& GetPasswordFilePath() const { return authzPath_; }
 
  private:
@@ -191,7 +193,8 @@ class CSetting {
   std::string authzPath_;
   int32_t savedPasswordFlag_ = 0;
   PasswordEntry savedPassword_{};
-  std::vector<PasswordEntry> passwords_;
+  mutable std::mutex passwordsLock_;
+  std::vector<PasswordEntry> passwords_;  // under passwordsLock_
   int filmMode_ = 0;
   int windowCount_ = 2;
   int restart_ = 0;

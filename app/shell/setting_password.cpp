@@ -101,7 +101,10 @@ int CSetting::GetSavePassword() const { return ReadInt("PASSWORD", "SAVE", 1); }
 void CSetting::SetSavePassword(int flag) { WriteInt("PASSWORD", "SAVE", flag); }
 
 bool CSetting::AddPassword(const PasswordEntry& entry, bool keep) {
-  passwords_.push_back(entry);
+  {
+    const std::lock_guard<std::mutex> hold(passwordsLock_);
+    passwords_.push_back(entry);
+  }
   if (!keep) return true;
   savedPasswordFlag_ = 1;
   savedPassword_ = entry;
@@ -120,6 +123,12 @@ bool CSetting::ClearSavedPassword() {
 }
 
 void CSetting::ReloadPasswordList() {
+  const std::lock_guard<std::mutex> hold(passwordsLock_);
   passwords_.clear();
   if (savedPasswordFlag_) passwords_.push_back(savedPassword_);
+}
+
+std::vector<PasswordEntry> CSetting::GetPasswordList() const {
+  const std::lock_guard<std::mutex> hold(passwordsLock_);
+  return passwords_;
 }
