@@ -3,9 +3,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "app/playback/tests/chart_test_support.h"
 #include "app/playback/wnd_picker_slider.h"
 #include "app/playback/wnd_slider_ex.h"
+#include "app/ui/tests/qt_app.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(SliderTest, WheelStepsByTwoPercentAndStopsAtTheEnds) {
   s.SetPos(86000);
   Wheel(&s, -120);
   EXPECT_EQ(s.GetPos(), 86000);
-  RunPosted();
+  ProcessEvents();
   ASSERT_EQ(sink.messages.size(), 3u);
   EXPECT_EQ(sink.messages[0].msg, UM_SLIDER_STEP);
   EXPECT_EQ(sink.messages[0].wParam, 2012u);
@@ -113,7 +113,7 @@ TEST(SliderTest, ClickStepsDragFollowsReleasePostsNothing) {
   QTest::mouseMove(&s, QPoint(60, 5));
   QTest::mouseRelease(&s, Qt::LeftButton, {}, QPoint(60, 5));
   QTest::mouseMove(&s, QPoint(120, 5));  // not dragging any more
-  RunPosted();
+  ProcessEvents();
   ASSERT_EQ(sink.messages.size(), 2u);
   EXPECT_EQ(sink.messages[0].msg, UM_SLIDER_STEP);
   EXPECT_EQ(sink.messages[0].lParam, 50);
