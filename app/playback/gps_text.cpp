@@ -56,8 +56,9 @@ std::string FormatSpeed(int tenths, bool mph) {
 int HeadingToSector(int degrees) { return ((degrees + 22) / 45) & 7; }
 
 double SensorLevel(int16_t raw, int16_t scale) {
-  if (scale == 0) return 127;
-  const auto negated = static_cast<int16_t>(-raw);
+  if (scale <= 0) return 127;
+  // Negated in int: -32768 must turn positive.
+  const int negated = -static_cast<int>(raw);
   return std::clamp(negated / static_cast<double>(scale) * 25.4 + 127, 0.0, 255.0);
 }
 

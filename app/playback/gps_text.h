@@ -23,8 +23,9 @@ std::string FormatSpeed(int tenths, bool mph);
 // 0 north, counting clockwise in steps of 45 degrees.
 int HeadingToSector(int degrees);
 
-// The acceleration chart's level 0..255 of a sensor value; 127 (level) when
-// the sample gives no scale.
+// The acceleration chart's level 0..255 of a sensor value: 25.4 levels per
+// scale step away from 127. A scale of 0 or below carries no measure and
+// gives the middle level 127.
 double SensorLevel(int16_t raw, int16_t scale);
 
 // True for the name of an alarm recording: a base name of 26 characters with

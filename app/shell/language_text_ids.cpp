@@ -61,6 +61,7 @@ const std::vector<int>& LanguageTextIds() {
       10327,
       10328,
       10329,
+      10330,
       10501,
       // Layouts, settings page, cell menu, password prompt, file associations
       10599,

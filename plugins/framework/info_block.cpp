@@ -50,7 +50,8 @@ bool DecodeFlagInfoFrame(std::span<const uint8_t> raw, bool gpsOnly, InfoBlockBu
 
   if (*flags & kRawGps) {
     GpsRecord gps;
-    if (!DecodeDeviceGps(raw, header + ((*flags & kRawStatus) ? kRawStatusSize : 0), gps)) return Fail(out);
+    if (!DecodeDeviceGps(raw, header + ((*flags & kRawStatus) ? kRawStatusSize : 0), gps))
+      return Fail(out);
     out.Append(kInfoHasGps, gps);
   }
   if (gpsOnly) return true;
@@ -83,5 +84,32 @@ bool DecodeOffsetInfoFrame(std::span<const uint8_t> raw, InfoBlockBuffer& out) {
   GpsRecord gps;
   if (!DecodeDeviceGps(raw, *offset, gps)) return Fail(out);
   out.Append(kInfoHasGps, gps);
+  return true;
+}
+
+namespace {
+
+template <typename Record>
+bool TakeRecord(std::span<const uint8_t> block, size_t& at, std::optional<Record>& out) {
+  if (block.size() < at + sizeof(Record)) return false;
+  Record record;
+  std::memcpy(&record, block.data() + at, sizeof(Record));
+  out = record;
+  at += sizeof(Record);
+  return true;
+}
+
+}  // namespace
+
+bool SplitInfoBlock(std::span<const uint8_t> block, InfoBlockParts& parts) {
+  parts = InfoBlockParts{};
+  if (block.size() < sizeof(InfoBlockHeader)) return false;
+  InfoBlockParts read;
+  std::memcpy(&read.flags, block.data(), sizeof(read.flags));
+  size_t at = sizeof(InfoBlockHeader);
+  if ((read.flags & kInfoHasGps) && !TakeRecord(block, at, read.gps)) return false;
+  if ((read.flags & kInfoHasSensor) && !TakeRecord(block, at, read.sensor)) return false;
+  if ((read.flags & kInfoHasStatus) && !TakeRecord(block, at, read.status)) return false;
+  parts = read;
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #pragma pack(push, 1)
@@ -103,3 +104,16 @@ bool DecodeDeviceGps(std::span<const uint8_t> raw, size_t offset, GpsRecord& gps
 bool DecodeFlagInfoFrame(std::span<const uint8_t> raw, bool gpsOnly, InfoBlockBuffer& out);
 // Offset layout: only GPS, from the block at the offset the frame names.
 bool DecodeOffsetInfoFrame(std::span<const uint8_t> raw, InfoBlockBuffer& out);
+
+// A delivered info block taken apart: the records its flags announce.
+struct InfoBlockParts {
+  uint16_t flags = 0;
+  std::optional<GpsRecord> gps;
+  std::optional<SensorRecord> sensor;
+  std::optional<StatusRecord> status;
+};
+
+// Reads the header and the announced records, in the order GPS, sensor,
+// status; false, with parts cleared, when the block is shorter than they
+// need.
+bool SplitInfoBlock(std::span<const uint8_t> block, InfoBlockParts& parts);

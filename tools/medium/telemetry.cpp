@@ -85,7 +85,8 @@ std::vector<uint8_t> FlagInfoFrame(const TelemetrySample& sample) {
   const uint8_t status[8] = {sample.acc, 0, sample.lamps, 0, 0, 0, 0, sample.alarmInputs};
   w.PutBytes(status);
   w.Put<int16_t>(0);
-  w.Put<int16_t>(static_cast<int16_t>(sample.speed));
+  // The status block gives the speed in hundredths.
+  w.Put<int16_t>(static_cast<int16_t>(sample.speed * 100));
   w.PutBytes(DeviceGpsBlock(sample));
   return std::move(w.bytes());
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-using Paint = std::function<void(QPainter&, const QSize&)>;
-
 QImage Draw(const QSize& size, const QColor& fill, const Paint& paint) {
   QImage image(size, QImage::Format_ARGB32);
   image.fill(fill);
@@ -94,14 +92,9 @@ void Info(QPainter& p, const QSize&) {
   p.drawPoint(QPointF(7, 4.5));
 }
 
-struct Picture {
-  const char* name;
-  QSize size;
-  QColor fill;
-  Paint paint;
-};
+}  // namespace
 
-bool Save(const QDir& theme, const Picture& picture) {
+bool SavePicture(const QDir& theme, const Picture& picture) {
   const QString path = theme.filePath(picture.name);
   QDir().mkpath(QFileInfo(path).path());
   const QImage image = Draw(picture.size, picture.fill, picture.paint);
@@ -112,6 +105,8 @@ bool Save(const QDir& theme, const Picture& picture) {
   }
   return true;
 }
+
+namespace {
 
 std::vector<QImage> Spinner() {
   std::vector<QImage> frames;
@@ -205,6 +200,6 @@ bool DrawShellPictures(const QDir& theme) {
        }},
   };
   for (const Picture& picture : pictures)
-    if (!Save(theme, picture)) return false;
+    if (!SavePicture(theme, picture)) return false;
   return WriteAnimatedGif(theme.filePath("loading.gif"), Spinner(), 10);
 }

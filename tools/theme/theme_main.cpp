@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "chart_pictures.h"
 #include "shell_pictures.h"
 
 namespace {
@@ -108,5 +109,5 @@ int main(int argc, char** argv) {
   for (const Picture& picture : common) {
     if (!Save(theme.filePath("Common/") + picture.name, picture.size, picture.paint)) return 1;
   }
-  return DrawShellPictures(theme) ? 0 : 1;
+  return DrawShellPictures(theme) && DrawChartPictures(theme) ? 0 : 1;
 }

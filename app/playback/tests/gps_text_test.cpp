@@ -102,9 +102,16 @@ TEST(GpsText, SpeedHeadingAndSensorLevels) {
   struct {
     int16_t raw, scale;
     double level;
-  } levels[] = {{0, 64, 127}, {-64, 64, 152.4}, {64, 64, 101.6}, {-1000, 1, 255},
-                {1000, 1, 0}, {-32768, 1, 0},  // -(-32768) stays negative in 16 bits
-                {5, 0, 127},  {0, 0, 127}};    // no scale: level
+  } levels[] = {{0, 64, 127},
+                {-64, 64, 152.4},
+                {64, 64, 101.6},
+                {-1000, 1, 255},
+                {1000, 1, 0},
+                {-32768, 1, 255},
+                {-32768, 32767, 152.4007751701407},
+                {5, 0, 127},
+                {0, 0, 127},
+                {-300, -4, 127}};  // no scale: level
   for (const auto& c : levels)
     EXPECT_DOUBLE_EQ(SensorLevel(c.raw, c.scale), c.level) << c.raw << "/" << c.scale;
 }

@@ -19,12 +19,12 @@ struct Decoded {
 Decoded Split(const InfoBlockBuffer& block) {
   Decoded d;
   d.length = block.size();
-  std::memcpy(&d.flags, block.data(), 2);
-  size_t at = sizeof(InfoBlockHeader);
-  if (d.flags & kInfoHasGps) std::memcpy(&d.gps, block.data() + at, sizeof(GpsRecord)), at += sizeof(GpsRecord);
-  if (d.flags & kInfoHasSensor)
-    std::memcpy(&d.sensor, block.data() + at, sizeof(SensorRecord)), at += sizeof(SensorRecord);
-  if (d.flags & kInfoHasStatus) std::memcpy(&d.status, block.data() + at, sizeof(StatusRecord));
+  InfoBlockParts parts;
+  EXPECT_TRUE(SplitInfoBlock(std::span(block.data(), block.size()), parts));
+  d.flags = parts.flags;
+  d.gps = parts.gps.value_or(GpsRecord{});
+  d.sensor = parts.sensor.value_or(SensorRecord{});
+  d.status = parts.status.value_or(StatusRecord{});
   d.longitude = d.gps.longitude;
   d.latitude = d.gps.latitude;
   return d;
@@ -74,7 +74,8 @@ TEST(InfoBlock, InvalidFixKeepsSpeedOnly) {
 TEST(InfoBlock, AllParts) {
   std::vector<uint8_t> raw(56, 0);
   Put16(raw, 0, 0x0F);  // sensor, extra header, status, GPS: header 24, GPS at 36
-  Put16(raw, 12, 100), Put16(raw, 14, static_cast<uint16_t>(-200)), Put16(raw, 16, 300), Put16(raw, 18, 4);
+  Put16(raw, 12, 100), Put16(raw, 14, static_cast<uint16_t>(-200)), Put16(raw, 16, 300),
+      Put16(raw, 18, 4);
   for (int i = 0; i < 8; ++i) raw[24 + i] = static_cast<uint8_t>(i + 1);
   Put16(raw, 32, 7), Put16(raw, 34, 88);
   PutGps(raw, 36, 'A', 'W');
@@ -152,3 +153,24 @@ TEST(InfoBlock, OffsetLayoutReadsGpsAtTheNamedOffset) {
 }
 
 }  // namespace
+
+TEST(InfoBlock, SplitFollowsTheFlagsAndRefusesAShortBlock) {
+  // Flags 6: sensor at offset 4, status at offset 28.
+  std::vector<uint8_t> block(4 + sizeof(SensorRecord) + sizeof(StatusRecord), 0);
+  block[0] = 6;
+  block[4] = 0x40;        // sensor X 64
+  block[28 + 10] = 0x6F;  // status speed 0x176F = 5999
+  block[28 + 11] = 0x17;
+  InfoBlockParts parts;
+  ASSERT_TRUE(SplitInfoBlock(block, parts));
+  EXPECT_FALSE(parts.gps.has_value());
+  ASSERT_TRUE(parts.sensor && parts.status);
+  const int x = parts.sensor->x, speed = parts.status->speed;  // packed: copied out
+  EXPECT_EQ(x, 64);
+  EXPECT_EQ(speed, 5999);
+
+  block.pop_back();
+  EXPECT_FALSE(SplitInfoBlock(block, parts));
+  EXPECT_FALSE(parts.sensor.has_value()) << "nothing half-read is kept";
+  EXPECT_FALSE(SplitInfoBlock(std::span<const uint8_t>(block.data(), 3), parts));
+}
