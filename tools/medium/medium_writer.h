@@ -21,6 +21,7 @@ struct RecordingInfo {
   int fps = 25;
   int width = 0;
   int height = 0;
+  bool realistic = false;       // camera-like content at a camera's bit rate
   uint64_t firstTimeStamp = 0;  // microseconds since 1970, UTC
   VoiceCodec voice = VoiceCodec::kAdpcm;
   std::string password;  // formats that encrypt: the recording's password, empty for none
