@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Playback benchmarks, one process per case, the sides taking turns.
 
-    bench/play_bench.py BUILD [BUILD...] [--rounds N] [--media DIR]
+    bench/play_bench.py BUILD [BUILD...] [--rounds N] [--media DIR] [--counts 4,9]
 
 BUILD is a Release build folder (bench/bench_play_case and
 bin/tarnview-make-medium in it). Given two or more, their runs take turns as
@@ -41,10 +41,10 @@ def values(line):
             for k, v in re.findall(r"(\w+)=(\S+)", line)}
 
 
-def make_media(build, root):
+def make_media(build, root, counts):
     media = {}
     for content in ("realistic", "test"):
-        for channels in (4, 9):
+        for channels in counts:
             folder = os.path.join(root, f"{content}-{channels}")
             if not os.path.isdir(folder):
                 run([os.path.join(build, "bin", "tarnview-make-medium"), "--out", folder,
@@ -84,10 +84,11 @@ def main():
     parser.add_argument("builds", nargs="+")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--media", help="folder that keeps the media between runs")
+    parser.add_argument("--counts", default="4,9", help="channel counts of the play cases")
     args = parser.parse_args()
     root = args.media or tempfile.mkdtemp(prefix="play-bench-")
     os.makedirs(root, exist_ok=True)
-    media = make_media(args.builds[0], root)
+    media = make_media(args.builds[0], root, [int(n) for n in args.counts.split(",")])
     builds = [os.path.abspath(b) for b in args.builds]
     results = {}  # (case, build or "cli") -> list of dicts
 
@@ -106,6 +107,8 @@ def main():
                 else:
                     record(case, side, values(run([case_tool(side), "play", str(FROM_MS),
                                                    str(TO_MS)] + grecs)))
+        if ("realistic", 4) not in media:
+            continue
         for content in ("realistic", "test"):
             grecs = media[(content, 4)][0]
             for build in order:
@@ -136,14 +139,14 @@ def main():
                          f"; open {med(case, b, 'open_cpu_s'):.2f} s CPU"
                          f"; peak {med(case, b, 'peak_mb_per_ch'):.1f} MB/ch")
         print(f"| {case}xD1 rate 0 | " + " | ".join(cells) + " |")
-    for content in ("realistic", "test"):
+    for content in ("realistic", "test") if ("realistic", 4) in media else ():
         case = f"rate6 {content} 4"
         print(f"| {case}xD1 | " + " | ".join(
             f"{med(case, b, 'presented_per_s'):.0f} pictures/s "
             f"({med(case, b, 'per_channel_per_s'):.0f} per channel), "
             f"CPU {med(case, b, 'cpu_percent'):.0f} % of a core, clock x{med(case, b, 'clock_x'):.1f}"
             for b in builds) + " |")
-    for state in ("paused", "ended"):
+    for state in ("paused", "ended") if ("realistic", 4) in media else ():
         case = f"{state} 4"
         print(f"| {state} 4xD1 | " + " | ".join(
             f"{med(case, b, 'cpu_percent'):.4f} % of a core" for b in builds) + " |")
