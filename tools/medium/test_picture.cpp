@@ -70,15 +70,15 @@ std::string TwoDigits(int value) {
          static_cast<char>('0' + value % 10);
 }
 
-// The channel, the time of day and the frame within the second, top left.
-void DrawCaptions(Yuv420Picture& p, int channel, const SYSTEMTIME& time, int frameInSecond) {
+// The channel, the time of day and the frame within the second, top left,
+// each glyph pixel scale wide.
+void DrawCaptions(Yuv420Picture& p, int channel, const SYSTEMTIME& time, int frameInSecond,
+                  int scale) {
   const std::string lines[] = {
       "CH" + std::to_string(channel + 1),
       TwoDigits(time.wHour) + ":" + TwoDigits(time.wMinute) + ":" + TwoDigits(time.wSecond),
       "F" + TwoDigits(frameInSecond),
   };
-  const int scale = std::max(
-      1, std::min(p.width / (8 * (kGlyphWidth + 1) + 2), p.height / (3 * (kGlyphHeight + 3) + 2)));
   int y = scale * 2;
   for (const std::string& line : lines) {
     DrawText(p, scale * 2, y, line, scale);
@@ -166,7 +166,10 @@ void DrawTestPicture(Yuv420Picture& p, int channel, const SYSTEMTIME& time, int 
   const int barWidth = std::max(2, p.width / 32);
   FillRect(p, (p.width - barWidth) * frameInSecond / std::max(1, fps - 1), 0, barWidth, p.height,
            200);
-  DrawCaptions(p, channel, time, frameInSecond);
+  // As large as the picture allows, to be read at any cell size.
+  const int scale = std::max(
+      1, std::min(p.width / (8 * (kGlyphWidth + 1) + 2), p.height / (3 * (kGlyphHeight + 3) + 2)));
+  DrawCaptions(p, channel, time, frameInSecond, scale);
 }
 
 void DrawRealisticPicture(Yuv420Picture& p, int channel, const SYSTEMTIME& time, int64_t frame,
@@ -195,5 +198,6 @@ void DrawRealisticPicture(Yuv420Picture& p, int channel, const SYSTEMTIME& time,
       p.v[y * cw + x] = static_cast<uint8_t>(108 + tintV + ValueNoise(wx, wy, 20, seed + 6) / 6);
     }
   }
-  DrawCaptions(p, channel, time, static_cast<int>(frame % fps));
+  // The size of a camera's own overlay: the scene keeps the picture.
+  DrawCaptions(p, channel, time, static_cast<int>(frame % fps), std::max(1, p.height / 192));
 }
