@@ -94,6 +94,13 @@ constexpr int kGatherPixels = 64;
 using OwnChromaRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*,
                              const uint8_t*, uint8_t*, int);
 
+// Whether a block's columns step by two.
+bool EveryOther(const int* block) {
+  bool every_other = true;
+  for (int i = 1; i < kGatherPixels; ++i) every_other &= block[i] == block[0] + 2 * i;
+  return every_other;
+}
+
 OwnChromaRow OwnChromaKernel() {
   if (GetCpuLevel() != kCpuSse2) return nullptr;
   return HasAvx2() ? RowOwnChromaToRgb32Avx2 : RowOwnChromaToRgb32Sse2;
@@ -165,13 +172,28 @@ void Yv12ColumnsToRgb32(const uint8_t* y, const uint8_t* u, const uint8_t* v, co
         u_odd[kGatherPixels / 2], v_odd[kGatherPixels / 2];
     for (; done + kGatherPixels <= count; done += kGatherPixels) {
       const int* block = columns + done;
-      for (int i = 0; i < kGatherPixels; i += 2) {
-        luma[i] = y[block[i]];
-        luma[i + 1] = y[block[i + 1]];
-        u_even[i / 2] = u[block[i] / 2];
-        v_even[i / 2] = v[block[i] / 2];
-        u_odd[i / 2] = u[block[i + 1] / 2];
-        v_odd[i / 2] = v[block[i + 1] / 2];
+      if (EveryOther(block)) {
+        // A picture halved: every other luma sample, and the chroma row as it
+        // is, split into even and odd samples.
+        const uint8_t* yb = y + block[0];
+        const uint8_t* ub = u + block[0] / 2;
+        const uint8_t* vb = v + block[0] / 2;
+        for (int i = 0; i < kGatherPixels; ++i) luma[i] = yb[2 * i];
+        for (int i = 0; i < kGatherPixels / 2; ++i) {
+          u_even[i] = ub[2 * i];
+          u_odd[i] = ub[2 * i + 1];
+          v_even[i] = vb[2 * i];
+          v_odd[i] = vb[2 * i + 1];
+        }
+      } else {
+        for (int i = 0; i < kGatherPixels; i += 2) {
+          luma[i] = y[block[i]];
+          luma[i + 1] = y[block[i + 1]];
+          u_even[i / 2] = u[block[i] / 2];
+          v_even[i / 2] = v[block[i] / 2];
+          u_odd[i / 2] = u[block[i + 1] / 2];
+          v_odd[i / 2] = v[block[i + 1] / 2];
+        }
       }
       vector(luma, u_even, v_even, u_odd, v_odd, reinterpret_cast<uint8_t*>(dst + done),
              kGatherPixels);
