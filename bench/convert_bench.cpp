@@ -4,12 +4,14 @@
 // search (4MV, chroma) and key-frame interval (250), PCM sound, "-threads 1" everywhere); "ratio"
 // is ours over the CLI's, target at most 1.0. The CLI still reads each input on a thread of its
 // own, so /1 pins both jobs to one processor (the same number of threads at work); /0 lets them run
-// free. Copy: one channel's H.264 copied; "realtime_x" is recording seconds per wall-clock second,
-// target at least 200.
+// free. Each side runs kRounds times, the sides taking turns, and the medians are set against
+// each other. Copy: one channel's H.264 copied; "realtime_x" is recording seconds per wall-clock
+// second, target at least 200.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int kSeconds = 60;
 constexpr int kChannels = 4;
+constexpr int kRounds = 3;
 
 struct Medium {
   std::string folder;
@@ -124,6 +127,11 @@ double CliMosaic(const Medium& m, const std::string& out) {
   return took.count();
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 void BM_ConvertMosaic(benchmark::State& state) {
   const Medium& m = TheMedium();
   if (m.paths.size() != kChannels) {
@@ -140,19 +148,23 @@ void BM_ConvertMosaic(benchmark::State& state) {
     CPU_SET(sched_getcpu(), &one);
     sched_setaffinity(0, sizeof(one), &one);
   }
-  double ours = 0, cli = 0;
+  std::vector<double> ours, cli;
   for (auto _ : state) {
-    ours = Convert(m.paths, 1, m.folder + "mosaic.avi");
-    cli = CliMosaic(m, m.folder + "cli.avi");
+    for (int round = 0; round < kRounds; ++round) {
+      ours.push_back(Convert(m.paths, 1, m.folder + "mosaic.avi"));
+      cli.push_back(CliMosaic(m, m.folder + "cli.avi"));
+    }
   }
   sched_setaffinity(0, sizeof(saved), &saved);
-  if (ours <= 0 || cli <= 0) {
+  const auto failed = [](double wall) { return wall <= 0; };
+  if (std::any_of(ours.begin(), ours.end(), failed) ||
+      std::any_of(cli.begin(), cli.end(), failed)) {
     state.SkipWithError("a conversion failed");
     return;
   }
-  state.counters["wall_s"] = ours;
-  state.counters["cli_wall_s"] = cli;
-  state.counters["ratio"] = ours / cli;
+  state.counters["wall_s"] = Median(ours);
+  state.counters["cli_wall_s"] = Median(cli);
+  state.counters["ratio"] = Median(ours) / Median(cli);
 }
 BENCHMARK(BM_ConvertMosaic)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -229,7 +229,10 @@ int CDirectDraw::DrawStretched(const vexo::Yv12Picture& picture, uint32_t ts_low
     if (play_rect_valid_ && PlayRectFits(play_rect_)) source = play_rect_;
   }
   vexo::CWindowSurface* surface = yuv ? primary_.get() : window_dc_.get();
-  surface->StretchYuvAndPresent(picture, source, dst, mirror == 1, paint);
+  // A painter costs more than the drawing over it: set one up only for
+  // something to draw.
+  surface->StretchYuvAndPresent(picture, source, dst, mirror == 1,
+                                NeedsPainter() ? vexo::CWindowSurface::Painter(paint) : nullptr);
   return 0;
 }
 
@@ -245,6 +248,14 @@ int CDirectDraw::DrawRgb565(const vexo::Yv12Picture& picture) {
   const bool clip = play_rect_valid_ && PlayRectFits(play_rect_);
   primary_->Blt(window_rect_, *video_, clip ? &play_rect_ : nullptr, mirror_ == 1);
   return 0;
+}
+
+bool CDirectDraw::NeedsPainter() {
+  {
+    CAutoLock lock(&osd_lock_);
+    if (HasOsdText() && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
+  }
+  return HasDisplayCallback();
 }
 
 bool CDirectDraw::HasOsdText() const {

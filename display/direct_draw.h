@@ -65,6 +65,8 @@ class CDirectDraw {
   void DrawOSD(PaintContext* dc, int width, int height);
   bool HasOsdText() const;
   bool HasDisplayCallback();
+  // Whether the OSD or the display callback draws over the picture.
+  bool NeedsPainter();
   bool PlayRectFits(const RECT& rect) const;
 
   // Guards the window, the surfaces, the picture size, the mode and the RGB

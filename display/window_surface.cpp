@@ -1,5 +1,6 @@
 #include "display/window_surface.h"
 
+#include <QPainter>
 #include <algorithm>
 
 #include "display/stretch_blit.h"
@@ -14,23 +15,41 @@ bool CWindowSurface::SetClipper(NativeWindow* window) {
   return window != nullptr;
 }
 
-void CWindowSurface::FitCanvas() {
+void CWindowSurface::FitCanvas(const RECT& dst_rect) {
   const RECT client = window_->clientRect();
   const int width = std::max(client.right - client.left, 0);
   const int height = std::max(client.bottom - client.top, 0);
-  if (canvas_.width() != width || canvas_.height() != height) {
+  if (canvas_.width() != width || canvas_.height() != height ||
+      canvas_.format() != QImage::Format_RGB32) {
     canvas_ = QImage(width, height, QImage::Format_RGB32);
     canvas_.fill(Qt::black);
+    return;
+  }
+  const QRect all(0, 0, width, height);
+  const QRect picture = all.intersected(QRect(
+      dst_rect.left, dst_rect.top, dst_rect.right - dst_rect.left, dst_rect.bottom - dst_rect.top));
+  if (picture == all) return;
+  if (picture.isEmpty()) {
+    canvas_.fill(Qt::black);
+    return;
+  }
+  // The bands above and below the picture, then the sides beside it.
+  QPainter painter(&canvas_);
+  for (const QRect& band :
+       {QRect(0, 0, width, picture.top()), QRect(0, picture.bottom() + 1, width, height),
+        QRect(0, picture.top(), picture.left(), picture.height()),
+        QRect(picture.right() + 1, picture.top(), width, picture.height())}) {
+    if (!band.isEmpty()) painter.fillRect(band.intersected(all), Qt::black);
   }
 }
 
 void CWindowSurface::StretchAndPresent(const QImage& picture, const RECT& src_rect,
                                        const RECT& dst_rect, bool mirror) {
   if (!window_) return;
-  FitCanvas();
+  FitCanvas(dst_rect);
   if (canvas_.isNull()) return;
   StretchBlit(picture, src_rect, &canvas_, dst_rect, mirror);
-  window_->present(canvas_);
+  window_->presentSwap(canvas_);
 }
 
 namespace {
@@ -70,7 +89,7 @@ BltResult CWindowSurface::StretchYuvAndPresent(const Yv12Picture& picture, const
   if (!can_stretch_yuv_ && Stretched(src_rect, dst_rect)) {
     return BltResult::kUnsupported;
   }
-  FitCanvas();
+  FitCanvas(dst_rect);
   if (canvas_.isNull()) return BltResult::kOk;
   StretchYv12(picture, src_rect, &canvas_, dst_rect, mirror);
   if (paint) {
@@ -83,7 +102,7 @@ BltResult CWindowSurface::StretchYuvAndPresent(const Yv12Picture& picture, const
     painter.setTransform(PictureToCanvas(src_rect, dst_rect, mirror));
     paint(&dc);
   }
-  window_->present(canvas_);
+  window_->presentSwap(canvas_);
   return BltResult::kOk;
 }
 

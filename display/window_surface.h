@@ -1,6 +1,7 @@
 // A window's client area as a drawing target: the primary surface of the
 // software display layer and the window's device context in GDI mode. Every
-// drawing ends with the client-sized picture being presented to the window.
+// drawing ends with the client-sized picture being handed to the window,
+// which gives back the buffer it showed before for the next drawing.
 #pragma once
 
 #include <QImage>
@@ -44,7 +45,10 @@ class CWindowSurface {
                                  const RECT& dst_rect, bool mirror, const Painter& paint);
 
  private:
-  void FitCanvas();
+  // A canvas of the client's size whose part outside dst_rect is black:
+  // each canvas is one the window handed back, so nothing of an earlier
+  // picture may show around this one.
+  void FitCanvas(const RECT& dst_rect);
 
   NativeWindow* window_;
   const bool can_stretch_yuv_;

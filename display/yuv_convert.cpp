@@ -88,6 +88,24 @@ VectorPair PairKernel(ConvertPath path, VectorPair sse2, VectorPair avx2) {
   return avx2_allowed ? avx2 : sse2;
 }
 
+// Pixels gathered for the vector kernel at a time: a whole number of steps
+// of both widths.
+constexpr int kGatherPixels = 64;
+using OwnChromaRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*,
+                             const uint8_t*, uint8_t*, int);
+
+// Whether a block's columns step by two.
+bool EveryOther(const int* block) {
+  bool every_other = true;
+  for (int i = 1; i < kGatherPixels; ++i) every_other &= block[i] == block[0] + 2 * i;
+  return every_other;
+}
+
+OwnChromaRow OwnChromaKernel() {
+  if (GetCpuLevel() != kCpuSse2) return nullptr;
+  return HasAvx2() ? RowOwnChromaToRgb32Avx2 : RowOwnChromaToRgb32Sse2;
+}
+
 // Picture lines 2k and 2k + 1 share a chroma row and are converted together;
 // an odd last line goes alone (as its own pair).
 void ConvertLinePairs(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, bool bottom_up,
@@ -146,7 +164,42 @@ void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, Con
 
 void Yv12ColumnsToRgb32(const uint8_t* y, const uint8_t* u, const uint8_t* v, const int* columns,
                         int count, uint32_t* dst) {
-  for (int i = 0; i < count; ++i) {
+  int done = 0;
+  if (const OwnChromaRow vector = OwnChromaKernel(); vector && count >= kGatherPixels) {
+    // Gathered a block at a time into rows the vector kernel reads: the
+    // columns' luma, and the chroma of even and of odd pixels apart.
+    uint8_t luma[kGatherPixels], u_even[kGatherPixels / 2], v_even[kGatherPixels / 2],
+        u_odd[kGatherPixels / 2], v_odd[kGatherPixels / 2];
+    for (; done + kGatherPixels <= count; done += kGatherPixels) {
+      const int* block = columns + done;
+      if (EveryOther(block)) {
+        // A picture halved: every other luma sample, and the chroma row as it
+        // is, split into even and odd samples.
+        const uint8_t* yb = y + block[0];
+        const uint8_t* ub = u + block[0] / 2;
+        const uint8_t* vb = v + block[0] / 2;
+        for (int i = 0; i < kGatherPixels; ++i) luma[i] = yb[2 * i];
+        for (int i = 0; i < kGatherPixels / 2; ++i) {
+          u_even[i] = ub[2 * i];
+          u_odd[i] = ub[2 * i + 1];
+          v_even[i] = vb[2 * i];
+          v_odd[i] = vb[2 * i + 1];
+        }
+      } else {
+        for (int i = 0; i < kGatherPixels; i += 2) {
+          luma[i] = y[block[i]];
+          luma[i + 1] = y[block[i + 1]];
+          u_even[i / 2] = u[block[i] / 2];
+          v_even[i / 2] = v[block[i] / 2];
+          u_odd[i / 2] = u[block[i + 1] / 2];
+          v_odd[i / 2] = v[block[i + 1] / 2];
+        }
+      }
+      vector(luma, u_even, v_even, u_odd, v_odd, reinterpret_cast<uint8_t*>(dst + done),
+             kGatherPixels);
+    }
+  }
+  for (int i = done; i < count; ++i) {
     const int x = columns[i];
     const Bgr px = PixelOf(y[x], u[x / 2], v[x / 2]);
     dst[i] = 0xFF000000u | (uint32_t{px.r} << 16) | (uint32_t{px.g} << 8) | px.b;

@@ -67,16 +67,18 @@ inline ChromaTerms<Ops> LoadChromaTerms(const uint8_t* u, const uint8_t* v) {
                           Mul<Ops>(v8, kRvFactor)};
 }
 
+// Even pixels take the chroma terms e, odd ones o (the same for 4:2:0).
 template <typename Ops>
-inline Planar<Ops> ConvertBlock(const uint8_t* y, const ChromaTerms<Ops>& c) {
+inline Planar<Ops> ConvertBlock(const uint8_t* y, const ChromaTerms<Ops>& e,
+                                const ChromaTerms<Ops>& o) {
   const auto luma = Ops::LoadLuma(y);
   const auto bias = Ops::Set16(16 << 3);
   const auto even = Ops::Sub16(Ops::template Shl16<3>(Ops::And(luma, Ops::Set16(0xFF))), bias);
   const auto odd = Ops::Sub16(Ops::And(Ops::template Shr16<5>(luma), Ops::Set16(0x7F8)), bias);
   const Split<Ops> ye = Mul<Ops>(even, kYFactor), yo = Mul<Ops>(odd, kYFactor);
-  return Planar<Ops>{Ops::PackUs16(FloorSum<Ops>(ye, c.b), FloorSum<Ops>(yo, c.b)),
-                     Ops::PackUs16(FloorSum<Ops>(ye, c.g), FloorSum<Ops>(yo, c.g)),
-                     Ops::PackUs16(FloorSum<Ops>(ye, c.r), FloorSum<Ops>(yo, c.r))};
+  return Planar<Ops>{Ops::PackUs16(FloorSum<Ops>(ye, e.b), FloorSum<Ops>(yo, o.b)),
+                     Ops::PackUs16(FloorSum<Ops>(ye, e.g), FloorSum<Ops>(yo, o.g)),
+                     Ops::PackUs16(FloorSum<Ops>(ye, e.r), FloorSum<Ops>(yo, o.r))};
 }
 
 // Two 6-byte pixel pairs in the 64-bit halves of a lane, joined into 12 bytes.
@@ -121,8 +123,8 @@ int RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_
   int x = 0;
   for (; x + Ops::kPixels <= width; x += Ops::kPixels) {
     const ChromaTerms<Ops> chroma = LoadChromaTerms<Ops>(u + x / 2, v + x / 2);
-    const Planar<Ops> first = ConvertBlock<Ops>(y0 + x, chroma);
-    const Planar<Ops> second = ConvertBlock<Ops>(y1 + x, chroma);
+    const Planar<Ops> first = ConvertBlock<Ops>(y0 + x, chroma, chroma);
+    const Planar<Ops> second = ConvertBlock<Ops>(y1 + x, chroma, chroma);
     if constexpr (kBytesPerPixel == 3) {
       StoreBgr24<Ops>(first, dst0 + x * 3);
       StoreBgr24<Ops>(second, dst1 + x * 3);
@@ -130,6 +132,21 @@ int RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_
       StoreRgb32<Ops>(first, dst0 + x * 4);
       StoreRgb32<Ops>(second, dst1 + x * 4);
     }
+  }
+  return x;
+}
+
+// Converts the leading pixels of a row whose pixels each have a chroma sample
+// of their own: even pixels take u_even and v_even, odd ones u_odd and v_odd
+// (a sample a pixel pair in each). Returns how many pixels it did.
+template <typename Ops>
+int RowOwnChromaToRgb32(const uint8_t* y, const uint8_t* u_even, const uint8_t* v_even,
+                        const uint8_t* u_odd, const uint8_t* v_odd, uint8_t* dst, int width) {
+  int x = 0;
+  for (; x + Ops::kPixels <= width; x += Ops::kPixels) {
+    const ChromaTerms<Ops> even = LoadChromaTerms<Ops>(u_even + x / 2, v_even + x / 2);
+    const ChromaTerms<Ops> odd = LoadChromaTerms<Ops>(u_odd + x / 2, v_odd + x / 2);
+    StoreRgb32<Ops>(ConvertBlock<Ops>(y + x, even, odd), dst + x * 4);
   }
   return x;
 }

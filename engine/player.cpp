@@ -447,30 +447,38 @@ bool CPlayer::IsDue(uint64_t timeStamp) const {
 bool CPlayer::ForwardInfoOnly() {
   bool any = false;
   FrameQueueEntry entry{};
-  while (videoQueue_.Pop(entry, frameBuffer_.data(), kFrameBufferBytes)) {
+  uint8_t* data = nullptr;
+  while (videoQueue_.Take(entry, &data, frameBuffer_.data(), kFrameBufferBytes)) {
     any = true;
-    if (entry.type == kFrameInfo) {
-      group_->OnInfoFrame(index_, frameBuffer_.data(), entry.length, entry.timeStamp);
-    }
+    if (entry.type == kFrameInfo) ForwardInfo(entry, data);
   }
   return any;
 }
 
+void CPlayer::ForwardInfo(const FrameQueueEntry& entry, const uint8_t* data) {
+  // The callback reads the block's fields in place: it gets it aligned, in
+  // the frame buffer, as a copy once a second costs nothing.
+  if (data != frameBuffer_.data()) std::memmove(frameBuffer_.data(), data, entry.length);
+  group_->OnInfoFrame(index_, frameBuffer_.data(), entry.length, entry.timeStamp);
+}
+
 int CPlayer::PresentNext() {
+  // Frames are decoded where they lie in the queue: nothing pushes while
+  // the lock is held.
   FrameQueueEntry entry{};
-  while (videoQueue_.Pop(entry, frameBuffer_.data(), kFrameBufferBytes)) {
+  uint8_t* data = nullptr;
+  while (videoQueue_.Take(entry, &data, frameBuffer_.data(), kFrameBufferBytes)) {
     if (entry.type == kFrameInfo) {
-      group_->OnInfoFrame(index_, frameBuffer_.data(), entry.length, entry.timeStamp);
+      ForwardInfo(entry, data);
       continue;
     }
-    ShowWatermark(frameBuffer_.data(), entry.length);
+    ShowWatermark(data, entry.length);
     const uint32_t now = platform::GetTickCount();
     const bool draw = group_->Rate() <= 0 || now - lastDrawTick_ >= kMinDrawIntervalMs;
     if (draw) lastDrawTick_ = now;
     videoDecoder_->SetDrawing(draw);
-    const int result =
-        videoDecoder_->DecodeAndShow(static_cast<int>(entry.type), frameBuffer_.data(),
-                                     static_cast<int>(entry.length), entry.timeStamp);
+    const int result = videoDecoder_->DecodeAndShow(
+        static_cast<int>(entry.type), data, static_cast<int>(entry.length), entry.timeStamp);
     if (result != 0) shown_ = true;
     return result;
   }

@@ -112,6 +112,8 @@ class CPlayer : public CChannelOwner {
   // Forwards the info frames left in a video queue that holds no picture;
   // true when there were any.
   bool ForwardInfoOnly();
+  // Hands an info frame taken from the video queue to the group.
+  void ForwardInfo(const FrameQueueEntry& entry, const uint8_t* data);
   int PresentNext();
   void ShowWatermark(const uint8_t* frame, uint32_t length);
   // A setting changed how the picture looks: the reader draws it again.

@@ -59,60 +59,52 @@ void CVDEC::OnSize(int drawFlag, int width, int height) {
   initialised_ = true;
 }
 
-void CVDEC::AllocCopies(int width, int height) {
-  CAutoLock hold(&copyLock_);
-  const size_t chroma = static_cast<size_t>(ChromaSize(width)) * ChromaSize(height);
-  copyY_.assign(static_cast<size_t>(width) * height, 0);
-  copyU_.assign(chroma, 128);
-  copyV_.assign(chroma, 128);
-  copyWidth_ = width;
-  copyHeight_ = height;
+void CVDEC::Hold(const Planes& picture) {
+  CAutoLock hold(&heldLock_);
+  held_ = picture;
 }
 
-void CVDEC::KeepCopy(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v,
-                     int uvStride) {
-  CAutoLock hold(&copyLock_);
-  if (copyY_.empty()) return;
-  const int cw = ChromaSize(copyWidth_), ch = ChromaSize(copyHeight_);
-  CopyPlane(copyY_.data(), copyWidth_, y, yStride, copyWidth_, copyHeight_);
-  CopyPlane(copyU_.data(), cw, u, uvStride, cw, ch);
-  CopyPlane(copyV_.data(), cw, v, uvStride, cw, ch);
-}
+void CVDEC::LetGo() { Hold(Planes{}); }
 
 void CVDEC::Redraw() {
-  CAutoLock hold(&copyLock_);
-  if (!initialised_ || copyY_.empty() || !draw_) return;
+  CAutoLock hold(&heldLock_);
+  if (!initialised_ || !held_.y || !draw_) return;
   drawPending_ = false;
-  draw_->DrawYUV420(copyY_.data(), copyWidth_, copyU_.data(), copyV_.data(), ChromaSize(copyWidth_),
-                    drawWord_, 0, 0);
+  draw_->DrawYUV420(held_.y, held_.yStride, held_.u, held_.v, held_.uvStride, drawWord_, 0, 0);
 }
 
 void CVDEC::Blank() {
   {
-    CAutoLock hold(&copyLock_);
-    std::fill(copyY_.begin(), copyY_.end(), 0);
-    std::fill(copyU_.begin(), copyU_.end(), 128);
-    std::fill(copyV_.begin(), copyV_.end(), 128);
+    CAutoLock hold(&heldLock_);
+    if (!held_.y) return;
+    // The decoder's planes stay as they are: the black picture is our own.
+    const size_t w = held_.width, h = held_.height;
+    const size_t cw = ChromaSize(held_.width), ch = ChromaSize(held_.height);
+    blank_.assign(w * h, 0);
+    blank_.resize(w * h + 2 * cw * ch, 128);
+    const uint8_t* u = blank_.data() + w * h;
+    held_ = Planes{blank_.data(),        u,           u + cw * ch, held_.width,
+                   static_cast<int>(cw), held_.width, held_.height};
   }
   Redraw();
 }
 
 void CVDEC::CopyTo(uint8_t* y, int yStride, uint8_t* u, uint8_t* v, int uvStride) {
-  CAutoLock hold(&copyLock_);
-  if (copyY_.empty()) return;
-  const int cw = ChromaSize(copyWidth_), ch = ChromaSize(copyHeight_);
-  CopyPlane(y, yStride, copyY_.data(), copyWidth_, copyWidth_, copyHeight_);
-  CopyPlane(u, uvStride, copyU_.data(), cw, cw, ch);
-  CopyPlane(v, uvStride, copyV_.data(), cw, cw, ch);
+  CAutoLock hold(&heldLock_);
+  if (!held_.y) return;
+  const int cw = ChromaSize(held_.width), ch = ChromaSize(held_.height);
+  CopyPlane(y, yStride, held_.y, held_.yStride, held_.width, held_.height);
+  CopyPlane(u, uvStride, held_.u, held_.uvStride, cw, ch);
+  CopyPlane(v, uvStride, held_.v, held_.uvStride, cw, ch);
 }
 
 int CVDEC::SaveBmp(const char* path) {
-  CAutoLock hold(&copyLock_);
-  if (copyY_.empty() || !path) return 1;
-  const int width = copyWidth_, height = copyHeight_;
+  CAutoLock hold(&heldLock_);
+  if (!held_.y || !path) return 1;
+  const int width = held_.width, height = held_.height;
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3 * height);
-  _VEXO_yv12_to_rgb24_c(rgb.data(), width, copyY_.data(), copyU_.data(), copyV_.data(), width,
-                        ChromaSize(width), width, height);
+  _VEXO_yv12_to_rgb24_c(rgb.data(), width, held_.y, held_.u, held_.v, held_.yStride, held_.uvStride,
+                        width, height);
   // Rows are padded to four bytes with zeros.
   const size_t rowBytes = static_cast<size_t>(width) * 3;
   const size_t paddedRow = (rowBytes + 3) & ~size_t{3};
@@ -132,26 +124,29 @@ void CVDEC::ShowPicture(int drawFlag, int width, int height, const uint8_t* y, i
                         const uint8_t* u, const uint8_t* v, int uvStride, uint64_t timeStamp) {
   if (!initialised_) {
     OnSize(drawFlag, width, height);
-    AllocCopies(width, height);
   } else if (width != Width() || height != Height()) {
     if (draw_) draw_->FreeDraw();
     initialised_ = false;
     OnSize(drawFlag, width, height);
-    AllocCopies(width, height);
   }
+  // Held even when not drawn: the decoder reuses the previous planes now.
+  Hold(Planes{y, u, v, yStride, uvStride, width, height});
   if (!initialised_) return;
   if (draw_ && drawing_) {
     draw_->DrawYUV420(y, yStride, u, v, uvStride, drawWord_, static_cast<unsigned>(timeStamp),
                       static_cast<unsigned>(timeStamp >> 32));
   }
   drawPending_ = draw_ && !drawing_;
-  KeepCopy(y, yStride, u, v, uvStride);
 }
 
 int CVDEC::KeepAndSave(int width, int height, const uint8_t* y, int yStride, const uint8_t* u,
                        const uint8_t* v, int uvStride, const char* path) {
-  AllocCopies(width, height);
-  SetSize(width, height);
-  KeepCopy(y, yStride, u, v, uvStride);
+  Keep(width, height, y, yStride, u, v, uvStride);
   return SaveBmp(path) == 0 ? 1 : -1;
+}
+
+void CVDEC::Keep(int width, int height, const uint8_t* y, int yStride, const uint8_t* u,
+                 const uint8_t* v, int uvStride) {
+  SetSize(width, height);
+  Hold(Planes{y, u, v, yStride, uvStride, width, height});
 }

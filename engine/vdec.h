@@ -1,6 +1,6 @@
 // Base of the video decoders: H.264 frames in, 4:2:0 pictures to the
-// channel's drawing wrapper, a copy of the last picture kept for repaints,
-// snapshots and conversion, and pictures written as 24-bit BMP files.
+// channel's drawing wrapper, the last picture held for repaints, snapshots
+// and conversion, and pictures written as 24-bit BMP files.
 #pragma once
 
 #include <atomic>
@@ -33,20 +33,20 @@ class CVDEC {
   void SetDraw(CDraw* draw) { draw_ = draw; }
   void SetOwner(CChannelOwner* owner) { owner_ = owner; }
 
-  // Draws the kept picture again (a setting changed, or it was not drawn).
+  // Draws the held picture again (a setting changed, or it was not drawn).
   void Redraw();
   // Whether the pictures shown from now on are drawn; those that are not
-  // are still kept.
+  // are still held.
   void SetDrawing(bool drawing) { drawing_ = drawing; }
-  // The kept picture was not drawn.
+  // The held picture was not drawn.
   bool DrawPending() const { return drawPending_; }
-  // Turns the kept picture black and draws it: the channel shows nothing
+  // Turns the held picture black and draws it: the channel shows nothing
   // until its next picture.
   void Blank();
-  // Writes the kept picture as a bottom-up 24-bit BMP: 0 written, 1 no
+  // Writes the held picture as a bottom-up 24-bit BMP: 0 written, 1 no
   // picture or the file could not be written.
   int SaveBmp(const char* path);
-  // Copies the kept picture into the destination planes (conversion thread;
+  // Copies the held picture into the destination planes (conversion thread;
   // chroma planes of (width + 1) / 2 by (height + 1) / 2).
   void CopyTo(uint8_t* y, int yStride, uint8_t* u, uint8_t* v, int uvStride);
 
@@ -57,19 +57,25 @@ class CVDEC {
   bool IsInitialised() const { return initialised_; }
 
  protected:
+  // The planes handed to ShowPicture and KeepAndSave are held, not copied:
+  // a decoder keeps them unchanged until its next picture is handed over,
+  // however many frames give none, and lets them go only after LetGo().
+  //
   // Stores the size; with drawFlag also tells the channel and sets the
   // drawing up for it.
   void OnSize(int drawFlag, int width, int height);
-  // The kept picture's planes, anew for the size.
-  void AllocCopies(int width, int height);
-  void KeepCopy(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int uvStride);
-  // Sets the drawing up again when the size changed, then draws and keeps
+  // Sets the drawing up again when the size changed, then draws and holds
   // the picture while drawing is set up.
   void ShowPicture(int drawFlag, int width, int height, const uint8_t* y, int yStride,
                    const uint8_t* u, const uint8_t* v, int uvStride, uint64_t timeStamp);
-  // Keeps the picture and writes it to path; the DecodeToBmp result.
+  // Holds the picture as it is, neither drawn nor written.
+  void Keep(int width, int height, const uint8_t* y, int yStride, const uint8_t* u,
+            const uint8_t* v, int uvStride);
+  // Holds the picture and writes it to path; the DecodeToBmp result.
   int KeepAndSave(int width, int height, const uint8_t* y, int yStride, const uint8_t* u,
                   const uint8_t* v, int uvStride, const char* path);
+  // Forgets the held picture; called before its planes are freed.
+  void LetGo();
 
   CDraw* draw_ = nullptr;
   int drawWord_ = 1;
@@ -84,10 +90,21 @@ class CVDEC {
   std::atomic<uint64_t> size_{0};
   bool drawing_ = true;
   std::atomic<bool> drawPending_{false};
-  CMutexLock copyLock_;
-  // The kept picture and its size, changed only under copyLock_.
-  std::vector<uint8_t> copyY_, copyU_, copyV_;
-  int copyWidth_ = 0;
-  int copyHeight_ = 0;
+  struct Planes {
+    const uint8_t* y = nullptr;
+    const uint8_t* u = nullptr;
+    const uint8_t* v = nullptr;
+    int yStride = 0;
+    int uvStride = 0;
+    int width = 0;
+    int height = 0;
+  };
+  void Hold(const Planes& picture);
+  // The held picture, read and changed only under heldLock_, which the
+  // decoder takes before it hands over a picture: readers on other threads
+  // never see planes the decoder has reused.
+  CMutexLock heldLock_;
+  Planes held_;
+  std::vector<uint8_t> blank_;  // the black picture Blank holds, under heldLock_
   CChannelOwner* owner_ = nullptr;
 };

@@ -17,9 +17,11 @@ int CVDECH264::Open() {
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
   if (!codec) return 0;
   context_ = avcodec_alloc_context3(codec);
-  picture_ = av_frame_alloc();
+  pictures_[0] = av_frame_alloc();
+  pictures_[1] = av_frame_alloc();
   packet_ = av_packet_alloc();
-  if (!context_ || !picture_ || !packet_ || avcodec_open2(context_, codec, nullptr) != 0) {
+  if (!context_ || !pictures_[0] || !pictures_[1] || !packet_ ||
+      avcodec_open2(context_, codec, nullptr) != 0) {
     Close();
     return 0;
   }
@@ -27,8 +29,10 @@ int CVDECH264::Open() {
 }
 
 int CVDECH264::Close() {
+  LetGo();
   av_packet_free(&packet_);
-  av_frame_free(&picture_);
+  av_frame_free(&pictures_[0]);
+  av_frame_free(&pictures_[1]);
   avcodec_free_context(&context_);
   return 1;
 }
@@ -51,8 +55,10 @@ bool CVDECH264::Send(const uint8_t* data, int length) {
 }
 
 const AVFrame* CVDECH264::Receive() {
-  if (avcodec_receive_frame(context_, picture_) != 0) return nullptr;
-  return picture_;
+  AVFrame* spare = pictures_[latest_ ^ 1];
+  if (avcodec_receive_frame(context_, spare) != 0) return nullptr;
+  latest_ ^= 1;
+  return spare;
 }
 
 int CVDECH264::DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeStamp) {
@@ -60,7 +66,10 @@ int CVDECH264::DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeS
   Send(data, length);
   // Every picture the frame releases is shown, the last one included.
   while (const AVFrame* p = context_ ? Receive() : nullptr) {
-    if (!IsPlanar420(p->format)) continue;
+    if (!IsPlanar420(p->format)) {
+      LetGo();  // the held picture's frame takes the next one
+      continue;
+    }
     ShowPicture(1, p->width, p->height, p->data[0], p->linesize[0], p->data[1], p->data[2],
                 p->linesize[1], timeStamp);
   }
@@ -73,9 +82,14 @@ int CVDECH264::DecodeToBmp(int type, uint8_t* data, int length, uint64_t /*timeS
   Send(data, length);
   int result = 0;
   while (const AVFrame* p = context_ ? Receive() : nullptr) {
-    if (result != 0 || !IsPlanar420(p->format)) continue;  // later pictures are let go
-    result = KeepAndSave(p->width, p->height, p->data[0], p->linesize[0], p->data[1], p->data[2],
-                         p->linesize[1], path);
+    if (!IsPlanar420(p->format)) {
+      LetGo();
+    } else if (result != 0) {  // later pictures are held, not written
+      Keep(p->width, p->height, p->data[0], p->linesize[0], p->data[1], p->data[2], p->linesize[1]);
+    } else {
+      result = KeepAndSave(p->width, p->height, p->data[0], p->linesize[0], p->data[1], p->data[2],
+                           p->linesize[1], path);
+    }
   }
   return result;
 }

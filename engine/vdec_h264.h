@@ -25,10 +25,13 @@ class CVDECH264 : public CVDEC {
  private:
   bool Accept(int type);
   bool Send(const uint8_t* data, int length);
-  // The next picture the decoder holds, or null.
+  // The next picture the decoder gives, or null. Pictures come in two frames
+  // by turns, so the last one handed over stays whole while the next is
+  // taken.
   const AVFrame* Receive();
 
   AVCodecContext* context_ = nullptr;
-  AVFrame* picture_ = nullptr;
+  AVFrame* pictures_[2] = {nullptr, nullptr};
+  int latest_ = 0;
   AVPacket* packet_ = nullptr;
 };

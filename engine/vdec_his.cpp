@@ -18,6 +18,7 @@ int CVDECHis::Open() {
 }
 
 int CVDECHis::Close() {
+  LetGo();
   if (decoder_) Hi264DecDestroy(decoder_);
   decoder_ = nullptr;
   return 1;

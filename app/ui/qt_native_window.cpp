@@ -54,6 +54,19 @@ void CQtNativeWindow::present(const QImage& picture) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!alive_) return;
   platform::CopyPicture(picture, picture_);
+  RequestRepaint();
+}
+
+void CQtNativeWindow::presentSwap(QImage& picture) {
+  // The picture being painted is shared with the paint event for the while,
+  // so the caller's next drawing into it copies it first, never tears it.
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!alive_) return;
+  std::swap(picture_, picture);
+  RequestRepaint();
+}
+
+void CQtNativeWindow::RequestRepaint() {
   // One repaint request covers any number of pictures presented before it runs.
   if (repaint_pending_) return;
   repaint_pending_ = true;

@@ -19,6 +19,7 @@ class CQtNativeWindow : public QWidget, public NativeWindow {
   RECT clientRectOnScreen() const override;
   void post(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
   void present(const QImage& picture) override;
+  void presentSwap(QImage& picture) override;
 
   // A sent message: handled at once on the calling (GUI) thread.
   intptr_t SendWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
@@ -41,6 +42,8 @@ class CQtNativeWindow : public QWidget, public NativeWindow {
 
  private:
   void UpdateRects();
+  // Called with mutex_ held.
+  void RequestRepaint();
 
   mutable std::mutex mutex_;
   bool alive_ = true;

@@ -90,6 +90,11 @@ TYPED_TEST(VideoDecoderTest, PicturesMatchTheCliDecode) {
     EXPECT_TRUE(LumaOf(decoder) == stream->reference[i]) << "picture " << i;
   }
   EXPECT_EQ(owner.sizeMessages, 1);
+  // The picture is held, not copied: a frame that gives none (filler data)
+  // leaves it whole.
+  std::vector<uint8_t> filler{0, 0, 0, 1, 0x0C, 0xFF, 0xFF, 0x80};
+  decoder.DecodeAndShow(1, filler.data(), static_cast<int>(filler.size()), 99 * kFrameUs);
+  EXPECT_TRUE(LumaOf(decoder) == stream->reference.back());
 }
 
 TYPED_TEST(VideoDecoderTest, SnapshotIsABottomUpBmpOfThePicture) {

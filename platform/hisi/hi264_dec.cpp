@@ -10,15 +10,21 @@ extern "C" {
 
 namespace {
 
+// Pictures come out in two frames by turns, so that the last one given out
+// stays whole while the next is decoded.
 struct Decoder {
   AVCodecContext* context = nullptr;
-  AVFrame* frame = nullptr;
+  AVFrame* frames[2] = {nullptr, nullptr};
+  int latest = 0;
   AVPacket* packet = nullptr;
-  std::vector<uint8_t> packedY;  // luma rows without the decoder's padding
+  std::vector<uint8_t> packedY[2];  // luma rows without the decoder's padding
+
+  AVFrame* spare() { return frames[latest ^ 1]; }
 
   ~Decoder() {
     av_packet_free(&packet);
-    av_frame_free(&frame);
+    av_frame_free(&frames[0]);
+    av_frame_free(&frames[1]);
     avcodec_free_context(&context);
   }
 };
@@ -28,18 +34,20 @@ bool IsPlanar420(int format) {
 }
 
 int TakePicture(Decoder& d, Hi264Picture* out) {
-  const int rc = avcodec_receive_frame(d.context, d.frame);
+  const int rc = avcodec_receive_frame(d.context, d.spare());
   if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return kHi264NeedMoreData;
-  if (rc < 0 || !IsPlanar420(d.frame->format)) return kHi264Error;
-  const AVFrame& f = *d.frame;
+  if (rc < 0 || !IsPlanar420(d.spare()->format)) return kHi264Error;
+  d.latest ^= 1;
+  const AVFrame& f = *d.frames[d.latest];
   const uint8_t* y = f.data[0];
   if (f.linesize[0] != f.width) {
-    d.packedY.resize(static_cast<size_t>(f.width) * f.height);
+    std::vector<uint8_t>& packed = d.packedY[d.latest];
+    packed.resize(static_cast<size_t>(f.width) * f.height);
     for (int row = 0; row < f.height; ++row) {
-      std::memcpy(d.packedY.data() + static_cast<size_t>(row) * f.width,
+      std::memcpy(packed.data() + static_cast<size_t>(row) * f.width,
                   f.data[0] + static_cast<ptrdiff_t>(row) * f.linesize[0], f.width);
     }
-    y = d.packedY.data();
+    y = packed.data();
   }
   *out = Hi264Picture{};
   out->y = y;
@@ -63,9 +71,10 @@ HI264_HANDLE Hi264DecCreate(const Hi264DecAttr* attr) {
   if (!codec) return nullptr;
   auto* d = new Decoder;
   d->context = avcodec_alloc_context3(codec);
-  d->frame = av_frame_alloc();
+  d->frames[0] = av_frame_alloc();
+  d->frames[1] = av_frame_alloc();
   d->packet = av_packet_alloc();
-  if (d->context && d->frame && d->packet) {
+  if (d->context && d->frames[0] && d->frames[1] && d->packet) {
     // One picture out for each frame in, at once: no frame threads, no
     // reordering delay.
     d->context->thread_count = 1;
@@ -91,7 +100,7 @@ int Hi264DecFrame(HI264_HANDLE handle, const uint8_t* data, uint32_t length, uin
     int rc = avcodec_send_packet(d->context, d->packet);
     // A picture the caller left behind blocks the input; the newer frame
     // matters more.
-    while (rc == AVERROR(EAGAIN) && avcodec_receive_frame(d->context, d->frame) == 0) {
+    while (rc == AVERROR(EAGAIN) && avcodec_receive_frame(d->context, d->spare()) == 0) {
       rc = avcodec_send_packet(d->context, d->packet);
     }
     d->packet->data = nullptr;

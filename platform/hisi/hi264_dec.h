@@ -17,8 +17,9 @@ struct Hi264DecAttr {
 };
 static_assert(sizeof(Hi264DecAttr) == 32);
 
-// One decoded picture. The planes stay valid until the next call on the same
-// decoder. The luma rows are packed: the luma stride equals the width.
+// One decoded picture. The planes stay valid until the next picture comes out
+// of the same decoder (calls that give none leave them alone) or it is
+// destroyed. The luma rows are packed: the luma stride equals the width.
 struct Hi264Picture {
   const uint8_t* y;
   const uint8_t* u;

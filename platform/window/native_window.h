@@ -31,6 +31,12 @@ class NativeWindow {
   // shown when the next one arrives is dropped: the last picture wins. The
   // window keeps its own copy, so the caller may draw into its picture at once.
   virtual void present(const QImage& picture) = 0;
+  // present() without the copy: the window takes picture's memory and leaves
+  // in picture a buffer it no longer shows, most often the one it showed
+  // before, for the caller to draw its next picture over whole. A window
+  // that only copies leaves the caller's picture as it was. picture must own
+  // its memory (not be made over the caller's buffer).
+  virtual void presentSwap(QImage& picture) { present(picture); }
 };
 
 using HWND = NativeWindow*;

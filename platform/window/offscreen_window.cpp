@@ -40,6 +40,12 @@ void OffscreenWindow::present(const QImage& picture) {
   ++present_count_;
 }
 
+void OffscreenWindow::presentSwap(QImage& picture) {
+  std::lock_guard lock(mutex_);
+  std::swap(last_picture_, picture);
+  ++present_count_;
+}
+
 std::vector<OffscreenWindow::PostedMessage> OffscreenWindow::postedMessages() const {
   std::lock_guard lock(mutex_);
   return posted_;

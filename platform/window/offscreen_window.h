@@ -28,6 +28,7 @@ class OffscreenWindow final : public NativeWindow {
   RECT clientRectOnScreen() const override;
   void post(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
   void present(const QImage& picture) override;
+  void presentSwap(QImage& picture) override;
 
   std::vector<PostedMessage> postedMessages() const;
   QImage lastPicture() const;

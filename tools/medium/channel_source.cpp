@@ -2,12 +2,23 @@
 
 #include <ctime>
 
+namespace {
+
+// 2 Mbit/s at 704x576 and 25 fps, in proportion to the pixels a second.
+int RealisticBitRate(const RecordingInfo& info) {
+  const double pixelsPerSecond = static_cast<double>(info.width) * info.height * info.fps;
+  return static_cast<int>(2000000.0 * pixelsPerSecond / (704.0 * 576.0 * 25.0));
+}
+
+}  // namespace
+
 bool CChannelSource::Open(const RecordingInfo& info, std::string* error) {
   info_ = info;
   picture_ = std::make_unique<Yuv420Picture>(info.width, info.height);
   videoFrames_ = static_cast<int64_t>(info.seconds) * info.fps;
   audioRecords_ = static_cast<int64_t>(info.seconds) * 1000000 / kAudioRecordMicros;
-  return video_.Open(info.width, info.height, info.fps, error) &&
+  return video_.Open(info.width, info.height, info.fps, info.realistic ? RealisticBitRate(info) : 0,
+                     error) &&
          voice_.Open(info.voice, info.channel, error);
 }
 
@@ -46,7 +57,11 @@ bool CChannelSource::MakeVideo(MediumFrame& frame, std::string* error) {
       static_cast<uint16_t>(utc.tm_hour),        static_cast<uint16_t>(utc.tm_min),
       static_cast<uint16_t>(utc.tm_sec),         0};
   const int inSecond = static_cast<int>(index % info_.fps);
-  DrawTestPicture(*picture_, info_.channel, now, inSecond, info_.fps);
+  if (info_.realistic) {
+    DrawRealisticPicture(*picture_, info_.channel, now, index, info_.fps);
+  } else {
+    DrawTestPicture(*picture_, info_.channel, now, inSecond, info_.fps);
+  }
   EncodedPicture encoded;
   if (!video_.Encode(*picture_, inSecond == 0, encoded, error)) return false;
   frame.kind = MediumFrame::Kind::kVideo;

@@ -15,7 +15,8 @@ void Usage() {
       "usage: tarnview-make-medium --out FOLDER [--channels N] [--seconds N | --minutes N]\n"
       "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264,264,avi,krel]\n"
       "       [--start YYYY-MM-DDTHH:MM:SS] [--password TEXT] [--event-logs tesk|pellam]\n"
-      "       [--start-offsets MS,MS,...]   (channel c starts the c-th offset late)\n");
+      "       [--start-offsets MS,MS,...]   (channel c starts the c-th offset late)\n"
+      "       [--picture test|realistic]\n");
 }
 
 bool ParseInt(const char* text, int* out) {
@@ -61,6 +62,9 @@ bool ParseArguments(int argc, char** argv, MediumOptions& o) {
       ok = ParseInt(value, &o.periods);
     } else if (arg == "--fps") {
       ok = ParseInt(value, &o.fps);
+    } else if (arg == "--picture") {
+      ok = std::strcmp(value, "test") == 0 || std::strcmp(value, "realistic") == 0;
+      o.realistic = std::strcmp(value, "realistic") == 0;
     } else if (arg == "--size") {
       ok = std::sscanf(value, "%dx%d", &o.width, &o.height) == 2;
     } else if (arg == "--formats") {

@@ -166,6 +166,7 @@ bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::str
     info.fps = options.fps;
     info.width = options.width;
     info.height = options.height;
+    info.realistic = options.realistic;
     info.firstTimeStamp = static_cast<uint64_t>(periodStart) * 1000000;
     info.password = options.password;
     const std::string dayFolder = root + DayFolderName(info.start) + "/";

@@ -14,6 +14,10 @@ struct MediumOptions {
   int width = 352;
   int height = 288;
   int fps = 25;  // 1-60
+  // Camera-like content (a detailed moving scene with noise, near 2 Mbit/s
+  // at 704x576 and 25 fps, in proportion at other sizes) in place of the
+  // test picture.
+  bool realistic = false;
   // Start of the first period (UTC); periods follow each other a minute apart
   // after the end of the previous one.
   SYSTEMTIME start{2013, 5, 1, 6, 10, 0, 0, 0};

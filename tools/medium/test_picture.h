@@ -19,3 +19,9 @@ struct Yuv420Picture {
 // second into picture.
 void DrawTestPicture(Yuv420Picture& picture, int channel, const SYSTEMTIME& time, int frameInSecond,
                      int fps);
+
+// The same captions over content that costs a decoder what a camera's does:
+// a detailed scene that pans, objects that cross it and sensor noise that
+// changes every frame. frame counts from the start of the recording.
+void DrawRealisticPicture(Yuv420Picture& picture, int channel, const SYSTEMTIME& time,
+                          int64_t frame, int fps);

@@ -25,7 +25,7 @@ CVideoEncoder::~CVideoEncoder() {
   avcodec_free_context(&context_);
 }
 
-bool CVideoEncoder::Open(int width, int height, int fps, std::string* error) {
+bool CVideoEncoder::Open(int width, int height, int fps, int bitRate, std::string* error) {
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   if (!codec) {
     *error = "libavcodec has no libx264 encoder";
@@ -46,7 +46,17 @@ bool CVideoEncoder::Open(int width, int height, int fps, std::string* error) {
   context_->gop_size = fps;
   context_->max_b_frames = 0;
   context_->thread_count = 1;  // one picture in, one access unit out
-  av_opt_set(context_->priv_data, "preset", "ultrafast", 0);
+  if (bitRate > 0) {
+    // A recorder's stream: baseline profile with the loop filter on, its
+    // rate held over a one-second buffer.
+    context_->bit_rate = bitRate;
+    context_->rc_max_rate = bitRate;
+    context_->rc_buffer_size = bitRate;
+    av_opt_set(context_->priv_data, "preset", "veryfast", 0);
+    av_opt_set(context_->priv_data, "profile", "baseline", 0);
+  } else {
+    av_opt_set(context_->priv_data, "preset", "ultrafast", 0);
+  }
   av_opt_set(context_->priv_data, "tune", "zerolatency", 0);
   av_opt_set(context_->priv_data, "forced-idr", "1", 0);
   av_opt_set(context_->priv_data, "x264-params", "scenecut=0:repeat-headers=1:log=-1", 0);

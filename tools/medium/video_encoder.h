@@ -28,7 +28,9 @@ class CVideoEncoder {
   CVideoEncoder& operator=(const CVideoEncoder&) = delete;
 
   // False with error set when the encoder is missing or refuses the size.
-  bool Open(int width, int height, int fps, std::string* error);
+  // bitRate (bits a second) holds the stream near that rate, as a camera's
+  // encoder does; 0 encodes at a constant quality.
+  bool Open(int width, int height, int fps, int bitRate, std::string* error);
   // Encodes one picture; key forces an IDR picture. Exactly one access unit
   // comes back per picture.
   bool Encode(const Yuv420Picture& picture, bool key, EncodedPicture& out, std::string* error);

@@ -72,6 +72,20 @@ TEST(NativeWindowTest, LastPresentedPictureWinsAndRectanglesFollowTheWidget) {
   const QImage shown = GrabImage(&window);
   EXPECT_EQ(PixelAt(shown, 0, 0), 0xFF0000u) << "the last picture wins";
   EXPECT_EQ(PixelAt(shown, 63, 47), 0xFF0000u);
+
+  // Swapped pictures: the buffer handed back is the caller's to draw into,
+  // whether or not the window painted the picture it held.
+  std::thread swapper([&] {
+    QImage picture = SolidPicture(64, 48, 0xFF00FF00);
+    window.presentSwap(picture);
+    ASSERT_EQ(picture.size(), QSize(64, 48)) << "the copied picture comes back";
+    picture.fill(0xFFFFFF00);
+    window.presentSwap(picture);
+    picture.fill(0xFF0000FF);  // the green one, no longer shown
+  });
+  swapper.join();
+  ProcessEvents();
+  EXPECT_EQ(PixelAt(GrabImage(&window), 10, 10), 0x00FFFFu) << "yellow";
 }
 
 }  // namespace

@@ -62,4 +62,27 @@ TEST(OffscreenWindowTest, LastPictureWinsAndIsACopy) {
   EXPECT_EQ(window.lastPicture().pixel(3, 3), QColor(Qt::blue).rgb());
 }
 
+// Swapping hands back the picture shown before; drawing into it reaches
+// neither the window nor a copy someone took of it.
+TEST(OffscreenWindowTest, PresentSwapHandsBackThePreviousPicture) {
+  OffscreenWindow window(0, 0, 4, 4);
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  window.presentSwap(picture);
+  EXPECT_TRUE(picture.isNull()) << "nothing was shown before";
+  const QImage red = window.lastPicture();
+
+  picture = QImage(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  const uchar* blueMemory = picture.constBits();
+  window.presentSwap(picture);
+  EXPECT_EQ(window.lastPicture().constBits(), blueMemory) << "taken, not copied";
+  ASSERT_EQ(picture.size(), QSize(4, 4));
+  picture.fill(Qt::green);
+
+  EXPECT_EQ(window.presentCount(), 2);
+  EXPECT_EQ(window.lastPicture().pixel(3, 3), QColor(Qt::blue).rgb());
+  EXPECT_EQ(red.pixel(0, 0), QColor(Qt::red).rgb());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tools/medium/channel_source.h"
 #include "tools/medium/writer_registry.h"
 
 namespace fs = std::filesystem;
@@ -145,21 +146,43 @@ TEST(MediumGenerator, RefusesBadOptions) {
   EXPECT_EQ(MediumFormats(), (std::vector<std::string>{"grec", "h264", "264", "avi", "krel"}));
 }
 
+// Camera-like content must cost the encoder a camera's bit rate (2 Mbit/s
+// at 704x576, a quarter of it at 352x288): a picture too plain for it would
+// come out far below.
+TEST(MediumGenerator, RealisticPicturesLandNearACamerasBitRate) {
+  RecordingInfo info;
+  info.seconds = 3;
+  info.width = 352;
+  info.height = 288;
+  info.realistic = true;
+  CChannelSource source;
+  std::string error;
+  ASSERT_TRUE(source.Open(info, &error)) << error;
+  MediumFrame frame;
+  size_t videoBytes = 0;
+  while (source.Next(frame, &error)) {
+    if (frame.kind == MediumFrame::Kind::kVideo) videoBytes += frame.data.size();
+  }
+  ASSERT_TRUE(error.empty()) << error;
+  const double megabits = videoBytes * 8.0 / info.seconds / 1e6;
+  EXPECT_GT(megabits, 0.4);
+  EXPECT_LT(megabits, 0.6);
+}
+
 TEST(MediumGenerator, CommandWritesAMedium) {
   const std::string root = std::string(getenv("HOME")) + "/cli";
   const std::string command =
       std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " + root +
       " --channels 1 --seconds 1 --periods 1 --size 64x48 --fps 5 --formats grec"
-      " --start 2014-02-03T04:05:06 --start-offsets 0 > /dev/null";
+      " --start 2014-02-03T04:05:06 --start-offsets 0 --picture realistic > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_TRUE(
       fs::is_regular_file(root + "/2014-02-03/TVR00001-140203-040506-000000-00500100.grec"));
-  const std::string bad = std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " + root +
-                          " --fps zero 2> /dev/null";
-  EXPECT_NE(std::system(bad.c_str()), 0);
-  EXPECT_NE(std::system(
-                (bad.substr(0, bad.find(" --fps")) + " --start-offsets 0,x 2> /dev/null").c_str()),
-            0);
+  for (const char* bad : {" --fps zero", " --picture fancy", " --start-offsets 0,x"}) {
+    const std::string command = std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " +
+                                root + bad + " 2> /dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0) << bad;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+// One playback measurement in a process of its own, for bench/play_bench.py,
+// which runs the cases of both sides interleaved. Every case prints one line
+// of name=value pairs. Cells are 352 x 288, as a 2 x 2 layout gives them;
+// sound is off, so that only video is set against the CLI's decoding.
+//
+//   bench_play_case extract GREC OUT.264   the channel's H.264 stream
+//   bench_play_case play FROM_MS TO_MS GREC...
+//       rate 0: CPU from opening until the clock reaches FROM_MS (open_*),
+//       then per channel-second of media from FROM_MS to TO_MS (steady_*);
+//       the rise of the peak resident size over the loaded program, per
+//       channel (peak_mb_per_ch)
+//   bench_play_case paused|ended GREC...   idle CPU in percent of one core
+//   bench_play_case rate RATE GREC...      pictures presented a second and
+//       CPU while playing from the start at RATE
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/play_support.h"
+
+namespace {
+
+using bench::CpuSeconds;
+using bench::Group;
+using bench::SleepMs;
+
+constexpr int kCellWidth = 352;
+constexpr int kCellHeight = 288;
+constexpr int kTimeoutMs = 120000;
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "bench_play_case: %s\n", what);
+  return 1;
+}
+
+int Play(int fromMs, int toMs, const std::vector<std::string>& paths) {
+  const long baseKb = bench::StatusKb("VmRSS:");
+  const double cpu0 = CpuSeconds();
+  Group group(paths, kCellWidth, kCellHeight);
+  if (!group.opened()) return Fail("the group did not open");
+  _KAMU_Play(group.play());
+  if (!group.WaitForClock(fromMs, kTimeoutMs)) return Fail("the clock did not reach FROM_MS");
+  const double cpu1 = CpuSeconds();
+  const int clock1 = group.ClockMs();
+  if (!group.WaitForClock(toMs, kTimeoutMs)) return Fail("the clock did not reach TO_MS");
+  const double cpu2 = CpuSeconds();
+  const int clock2 = group.ClockMs();
+  const double channelSeconds = paths.size() * (clock2 - clock1) / 1000.0;
+  std::printf(
+      "channels=%zu open_cpu_s=%.3f steady_media_s=%.3f cpu_ms_per_ch_s=%.2f "
+      "peak_mb_per_ch=%.2f\n",
+      paths.size(), cpu1 - cpu0, (clock2 - clock1) / 1000.0, (cpu2 - cpu1) * 1000 / channelSeconds,
+      (bench::StatusKb("VmHWM:") - baseKb) / 1024.0 / paths.size());
+  return 0;
+}
+
+// CPU over five seconds of a group paused after a second of play, or held
+// at its end after playing its last two seconds.
+int Idle(bool paused, const std::vector<std::string>& paths) {
+  Group group(paths, kCellWidth, kCellHeight);
+  if (!group.opened()) return Fail("the group did not open");
+  _KAMU_Play(group.play());
+  if (paused) {
+    SleepMs(1000);
+    _KAMU_Pause(group.play(), 1);
+  } else {
+    int lengthMs = 0;
+    FileInfo info{};
+    if (_KAMU_GetFileInfo(group.play(), &info) == 0) lengthMs = static_cast<int>(info.durationMs);
+    _KAMU_SetPlayTime(group.play(), std::max(0, lengthMs - 2000));
+    if (!group.WaitForEnd(kTimeoutMs)) return Fail("the group did not end");
+  }
+  SleepMs(500);
+  const double cpu0 = CpuSeconds(), wall0 = WallSeconds();
+  SleepMs(5000);
+  const double percent = (CpuSeconds() - cpu0) / (WallSeconds() - wall0) * 100;
+  std::printf("state=%s cpu_percent=%.4f\n", paused ? "paused" : "ended", percent);
+  return 0;
+}
+
+// Pictures presented a second over 1.5 s after a settling 0.3 s.
+int Rate(int rate, const std::vector<std::string>& paths) {
+  Group group(paths, kCellWidth, kCellHeight);
+  if (!group.opened()) return Fail("the group did not open");
+  _KAMU_Play(group.play());
+  _KAMU_SetPlayRate(group.play(), rate);
+  _KAMU_SetPlayTime(group.play(), 0);
+  SleepMs(300);
+  const int shown0 = group.Presented(), clock0 = group.ClockMs();
+  const double cpu0 = CpuSeconds(), wall0 = WallSeconds();
+  SleepMs(1500);
+  const double wall = WallSeconds() - wall0;
+  if (group.ended()) return Fail("the group ended while measured: the medium is too short");
+  std::printf("rate=%d presented_per_s=%.1f per_channel_per_s=%.1f cpu_percent=%.1f clock_x=%.2f\n",
+              rate, (group.Presented() - shown0) / wall,
+              (group.Presented() - shown0) / wall / paths.size(),
+              (CpuSeconds() - cpu0) / wall * 100, (group.ClockMs() - clock0) / 1000.0 / wall);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Fail("usage: see bench/play_case.cpp");
+  bench::Setup(TARNVIEW_BIN_DIR);
+  const std::string mode = argv[1];
+  if (mode == "extract" && argc == 4) return bench::ExtractStream(argv[2], argv[3]) ? 0 : 1;
+  if (mode == "play" && argc > 4) {
+    return Play(std::atoi(argv[2]), std::atoi(argv[3]),
+                std::vector<std::string>(argv + 4, argv + argc));
+  }
+  if (mode == "paused" || mode == "ended") {
+    return Idle(mode == "paused", std::vector<std::string>(argv + 2, argv + argc));
+  }
+  if (mode == "rate" && argc > 3) {
+    return Rate(std::atoi(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
+  }
+  return Fail("usage: see bench/play_case.cpp");
+}
