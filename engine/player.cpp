@@ -373,11 +373,20 @@ void CPlayer::ReaderLoop() {
     // The window keeps its picture: it is drawn again only when a setting
     // changed it or when the last picture decoded was not drawn.
     if (redrawWanted_.exchange(false)) videoDecoder_->Redraw();
-    if (!progressed) {
-      if (videoDecoder_->DrawPending()) videoDecoder_->Redraw();
-      wake_.Wait(kIdleWaitMs);
-    }
+    if (!progressed) wake_.Wait(DrawSkippedPicture());
   }
+}
+
+uint32_t CPlayer::DrawSkippedPicture() {
+  if (!videoDecoder_->DrawPending()) return kIdleWaitMs;
+  // A picture skipped at a fast rate is drawn too, but no sooner than the
+  // next screen refresh: waiting readers would otherwise draw every one.
+  const uint32_t now = platform::GetTickCount();
+  const uint32_t since = now - lastDrawTick_;
+  if (since < kMinDrawIntervalMs) return kMinDrawIntervalMs - since;
+  lastDrawTick_ = now;
+  videoDecoder_->Redraw();
+  return kIdleWaitMs;
 }
 
 void CPlayer::RequestRedraw() {

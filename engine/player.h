@@ -112,6 +112,9 @@ class CPlayer : public CChannelOwner {
   // Forwards the info frames left in a video queue that holds no picture;
   // true when there were any.
   bool ForwardInfoOnly();
+  // Draws the last picture when it was skipped and a screen refresh has
+  // passed since the last drawing; how long the reader may wait.
+  uint32_t DrawSkippedPicture();
   // Hands an info frame taken from the video queue to the group.
   void ForwardInfo(const FrameQueueEntry& entry, const uint8_t* data);
   int PresentNext();
@@ -141,7 +144,8 @@ class CPlayer : public CChannelOwner {
   CMutexLock lock_;
   std::atomic<bool> redrawWanted_{false};
   // Tick of the last picture drawn; under the player lock.
-  uint32_t lastDrawTick_ = 0;
+  // Written by whichever thread presents, read by the reader when idle.
+  std::atomic<uint32_t> lastDrawTick_{0};
   std::unique_ptr<CFenu> fenu_;
   FileInfo fileInfo_{};
   std::atomic<bool> endOfFile_{false};
