@@ -1,34 +1,11 @@
 #include "app/ui/tests/qt_app.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <memory>
 
 #include "app/ui/qt_convert.h"
 #include "app/ui/window_message.h"
-
-namespace {
-
-class QtEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "ui_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-
-const auto* const g_environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-}  // namespace
 
 bool MessageSink::event(QEvent* e) {
   if (e->type() == CWindowMessageEvent::EventType()) {

@@ -1,5 +1,6 @@
-// Shared pieces of the widget tests: the application object, pixel reading
-// and a widget that records the window messages posted to it.
+// Shared pieces of the widget tests: pixel reading and a widget that records
+// the window messages posted to it. The application object comes from
+// tests/support/qt_test_app.cpp.
 #pragma once
 
 #include <QImage>
