@@ -6,6 +6,7 @@
 #include <QThread>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -15,7 +16,8 @@
 const std::string& GeneratedMedium() {
   static const std::string root = [] {
     MediumOptions options;
-    options.root = std::filesystem::temp_directory_path() / "tarnview-program-medium";
+    // Inside the test program's private home: programs running at once never share it.
+    options.root = std::filesystem::path(std::getenv("HOME")) / "program-medium";
     std::filesystem::remove_all(options.root);
     options.channels = 2;
     options.seconds = 2;
