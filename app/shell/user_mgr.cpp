@@ -74,7 +74,7 @@ bool CUserMgr::CheckLogin(const std::string& user, const std::string& password) 
   const auto found = accounts_.find(user);
   if (found == accounts_.end()) {
     if (!IsBuiltInAdmin(user, password)) return false;
-    WritePassword(password, user);
+    AddUser(user, password);
     return true;
   }
   if (!Matches(password, found->second)) return false;

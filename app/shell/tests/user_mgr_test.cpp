@@ -89,6 +89,9 @@ TEST_F(UserMgrTest, BuiltInAdministrator) {
   EXPECT_TRUE(users->CheckLogin("admin", "418257"));
   EXPECT_NE(Stored("admin"), "");
   EXPECT_EQ(HiveText().find("418257"), std::string::npos);
+  // The user list shows the account at once, not only after a restart.
+  EXPECT_EQ(users->GetUsers().count("admin"), 1u);
+  EXPECT_TRUE(users->CheckLogin("admin", "418257"));
   // From now on the stored value counts.
   auto next = Start();
   ASSERT_TRUE(next->AddUser("admin", "new-admin"));
