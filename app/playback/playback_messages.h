@@ -8,3 +8,7 @@
 // The engine to the video page: a channel's picture size became known or
 // changed; wparam the channel.
 constexpr uint32_t UM_VIDEO_SIZE_CHANGED = WM_USER + 4115;
+
+// The picture-parameter box to its owner (the video page), sent while its
+// live option is on; wparam the box.
+constexpr uint32_t UM_VIDEO_PARAM_CHANGED = WM_USER + 4152;
