@@ -120,8 +120,8 @@ void CDlgMultiConvert::OnSizeContent(int, int) {
     w->setGeometry(DialogRect(x, y, cx, cy).translated(0, kTitleHeight));
   };
   place(list_, 7, 4, 477, 150);
-  place(folderLabel_, 7, 162, 50, 10);
-  place(folderEdit_, 60, 160, 280, 13);
+  place(folderLabel_, 7, 162, 62, 10);
+  place(folderEdit_, 72, 160, 268, 13);
   place(browse_, 346, 159, 66, 15);
   place(openFolder_, 418, 159, 66, 15);
   place(start_, 346, 180, 66, 16);

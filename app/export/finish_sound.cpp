@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "app/shell/setting.h"
+#include "app/ui/theme_folder.h"
 
 CFinishSound& CFinishSound::Instance() {
   static CFinishSound sound;
@@ -44,4 +44,4 @@ bool CFinishSound::Play(const std::string& path) {
 
 bool CFinishSound::IsPlaying() const { return device_ && SDL_GetQueuedAudioSize(device_) > 0; }
 
-std::string FinishSoundPath() { return CSetting::GetInstance()->GetProgramFolder() + "finish.wav"; }
+std::string FinishSoundPath() { return GetAppFolder() + "finish.wav"; }

@@ -15,9 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string Run(const std::string& command) {
+std::string RunCommand(const std::string& command) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
   std::string out;
   char buffer[512];
@@ -25,8 +23,6 @@ std::string Run(const std::string& command) {
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }
-
-}  // namespace
 
 ScopedOutputFolder::ScopedOutputFolder() {
   static int made = 0;
@@ -73,10 +69,10 @@ ChannelSetRecord GroupRecord(const MediumResult& medium, const std::string& form
 
 std::string Probe(const std::string& path, const std::string& stream, const std::string& entry) {
   const std::string select = stream.empty() ? "" : "-select_streams " + stream + " ";
-  return Run("ffprobe -v error " + select + "-count_frames -show_entries " + entry +
-             " -of default=nw=1:nk=1 '" + path + "'");
+  return RunCommand("ffprobe -v error " + select + "-count_frames -show_entries " + entry +
+                    " -of default=nw=1:nk=1 '" + path + "'");
 }
 
 std::string DecodeErrors(const std::string& path) {
-  return Run("ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1");
+  return RunCommand("ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1");
 }

@@ -39,6 +39,8 @@ class MessageAnswers {
 // Period 0 of medium in format, as the search hands it to the main window.
 ChannelSetRecord GroupRecord(const MediumResult& medium, const std::string& format);
 
+// The command's standard output, without its last line break.
+std::string RunCommand(const std::string& command);
 // One ffprobe entry ("stream=codec_name", "format=duration", ...) of the
 // stream selected ("v:0", "a:0", or empty for the format).
 std::string Probe(const std::string& path, const std::string& stream, const std::string& entry);

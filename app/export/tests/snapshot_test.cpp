@@ -19,12 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Sqlite(const std::string& db, const std::string& query) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(
-      popen(("sqlite3 '" + db + "' \"" + query + "\"").c_str(), "r"), &pclose);
-  std::string out;
-  char line[256];
-  while (pipe && std::fgets(line, sizeof line, pipe.get())) out += line;
-  return out;
+  return RunCommand("sqlite3 '" + db + "' \"" + query + "\"");
 }
 
 TEST(Snapshot, WrittenAsItsNameSaysAndLoggedOnlyWhenWritten) {
@@ -72,8 +67,8 @@ TEST(Snapshot, WrittenAsItsNameSaysAndLoggedOnlyWhenWritten) {
   EXPECT_EQ(messages.Texts(), (QStringList{UiText(64201), UiText(64201)}));
   EXPECT_EQ(Sqlite(db, "select count(*) from userlog where operation = 21 and description = '" +
                            paths[0] + "'"),
-            std::to_string(written) + "\n");
-  EXPECT_EQ(Sqlite(db, "select count(*) from userlog"), std::to_string(written) + "\n");
+            std::to_string(written));
+  EXPECT_EQ(Sqlite(db, "select count(*) from userlog"), std::to_string(written));
   player.CloseFile();
 }
 
