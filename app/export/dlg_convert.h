@@ -41,7 +41,6 @@ class CDlgConvert : public CDlgPopupBase {
   void LoadGroup(const ChannelSetRecord& record);
   void SetPluginName(const char* pluginName);
   bool IsConverting() const { return convertor_.IsOpen(); }
-  void SetOwnerWindow(QWidget* owner) { owner_ = owner; }
 
   // Start (or stop, while converting) button.
   void OnStart();
@@ -115,7 +114,6 @@ class CDlgConvert : public CDlgPopupBase {
   int64_t fileStart_ = 0;
   int64_t fileEnd_ = 0;
   std::string plugin_;
-  QWidget* owner_ = nullptr;
   bool loading_ = false;
   int startOffset_ = 0;
   int length_ = 0;

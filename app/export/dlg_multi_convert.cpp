@@ -361,7 +361,6 @@ void CDlgMultiConvert::keyPressEvent(QKeyEvent* e) {
 int RunBatchConvert(QWidget* owner, const char* pluginName,
                     std::span<const FileGroupRecord> groups) {
   CDlgMultiConvert box(owner);
-  box.SetOwnerWindow(owner);
   box.SetPluginName(pluginName);
   for (size_t i = 0; i < groups.size(); ++i) box.AddGroup(static_cast<int>(i), groups[i].set);
   return RunModal(box);

@@ -57,7 +57,6 @@ class CDlgMultiConvert : public CDlgPopupBase {
   // Before the box is shown; key orders the groups.
   void AddGroup(int key, const ChannelSetRecord& record);
   void SetPluginName(const char* pluginName);
-  void SetOwnerWindow(QWidget* owner) { owner_ = owner; }
 
   // Button 1: start every group, or stop them while running.
   void OnOK();
@@ -114,7 +113,6 @@ class CDlgMultiConvert : public CDlgPopupBase {
   std::map<int, ChannelSetRecord> groups_;
   std::map<int, std::string> outputs_;
   std::string plugin_;
-  QWidget* owner_ = nullptr;
   bool running_ = false;
   bool stopped_ = false;
   bool starting_ = false;

@@ -56,7 +56,6 @@ bool CPrintWnd::PrintTo(QPrinter& printer, const ReportPrintout& printout) {
   if (!painter.begin(&printer)) return false;
   const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
   pageWidth_ = page.width();
-  pageHeight_ = page.height();
   printerDpiX_ = printer.logicalDpiX();
   printerDpiY_ = printer.logicalDpiY();
   screenDpiX_ = reportPage_ ? reportPage_->logicalDpiX() : 96;

@@ -41,7 +41,6 @@ class CPrintWnd : public QWidget {
   void DrawReportPage(QPainter& painter, const ReportPrintout& printout, int y) const;
   void DrawNotesPage(QPainter& painter, const ReportPrintout& printout, int y) const;
 
-  int pageHeight_ = 0;
   int pageWidth_ = 0;
   int printerDpiX_ = 0;
   int printerDpiY_ = 0;
