@@ -9,6 +9,10 @@
 // changed; wparam the channel.
 constexpr uint32_t UM_VIDEO_SIZE_CHANGED = WM_USER + 4115;
 
+// The picture-parameter box to its owner (the video page), sent while its
+// live option is on; wparam the box.
+constexpr uint32_t UM_VIDEO_PARAM_CHANGED = WM_USER + 4152;
+
 // The control bar to the video page: one of its buttons was clicked; wparam
 // the button's id (CDlgCtrlBar's button ids), lparam 0.
 constexpr uint32_t UM_CTRLBAR_COMMAND = WM_USER + 4128;

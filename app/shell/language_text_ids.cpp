@@ -335,6 +335,9 @@ const std::vector<int>& LanguageTextIds() {
       64039,
       64040,
       64041,
+      // Snapshot and colour-box messages of the export boxes
+      64201,
+      64202,
       // Device event kinds and event texts
       291000,
       291001,

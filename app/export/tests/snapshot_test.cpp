@@ -1,0 +1,75 @@
+// Snapshots saved in the format their name says, logged only when written.
+#include <gtest/gtest.h>
+
+#include <QImageReader>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/export/snapshot_file.h"
+#include "app/export/tests/export_test_support.h"
+#include "app/playback/kamuer.h"
+#include "app/playback/tests/engine_group.h"
+#include "app/shell/sqlite_db.h"
+#include "app/ui/ui_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Sqlite(const std::string& db, const std::string& query) {
+  return RunCommand("sqlite3 '" + db + "' \"" + query + "\"");
+}
+
+TEST(Snapshot, WrittenAsItsNameSaysAndLoggedOnlyWhenWritten) {
+  const std::string home = std::getenv("HOME");
+  CSqliteDB* log = CSqliteDB::GetInstance();
+  log->Open(home + "/snapshot-log.db");
+  log->CreateTable();
+  const std::string db = log->GetPath();
+  log->Execute("delete from userlog");
+
+  const std::vector<std::string> paths = GroupPaths(Groups().plain, "264");
+  CCellWindows cells(paths.size());
+  CKamuer player;
+  char plugin[48] = {};
+  _KAMU_CheckFileName(paths[0].c_str(), plugin);
+  player.SetPluginName(plugin);
+  ASSERT_EQ(player.OpenFile(paths, cells.Channels(), cells.Handles(), false), 0);
+  ASSERT_TRUE(player.Play());
+  const std::string probe = home + "/probe.bmp";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.CaptureBmp(probe, 1); }, 20000));
+
+  const MessageAnswers messages;
+  const struct {
+    std::string name;
+    int channel;
+    const char* format;  // as the picture reader finds it; empty: no file
+  } cases[] = {
+      {home + "/shot.jpg", 1, "jpeg"},  {home + "/shot.JPEG", 0, "jpeg"},
+      {home + "/shot.BMP", 1, "bmp"},   {home + "/no-extension", 0, "jpeg"},
+      {home + "/gone/shot.jpg", 0, ""},  // the folder does not exist
+      {home + "/shot-9.jpg", 9, ""},     // no such channel
+  };
+  int written = 0;
+  for (const auto& c : cases) {
+    const bool expected = *c.format != 0;
+    EXPECT_EQ(SaveSnapshot(player, c.channel, c.name, paths[0]), expected) << c.name;
+    written += expected;
+    EXPECT_EQ(fs::exists(c.name), expected) << c.name;
+    if (!expected) continue;
+    QImageReader reader(QString::fromStdString(c.name));
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format().toStdString(), c.format) << c.name;
+    EXPECT_EQ(reader.size(), QSize(176, 144)) << c.name;
+  }
+  EXPECT_EQ(messages.Texts(), (QStringList{UiText(64201), UiText(64201)}));
+  EXPECT_EQ(Sqlite(db, "select count(*) from userlog where operation = 21 and description = '" +
+                           paths[0] + "'"),
+            std::to_string(written));
+  EXPECT_EQ(Sqlite(db, "select count(*) from userlog"), std::to_string(written));
+  player.CloseFile();
+}
+
+}  // namespace
