@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vexo {
@@ -83,6 +84,8 @@ void StretchYv12(const Yv12Picture& src, const RECT& src_rect, QImage* dst, cons
   // a picture of its own, on the vector path.
   const int first = plan.source_x[0];
   const bool straight = !mirror && first % 2 == 0 && plan.source_x[count - 1] == first + count - 1;
+  const Yv12ColumnConverter columns(straight ? std::vector<int>{} : std::move(plan.source_x),
+                                    src.width);
   int previous = -1;
   uint32_t* previous_out = nullptr;
   for (int dy = plan.y0; dy < plan.y1; ++dy) {
@@ -100,7 +103,7 @@ void StretchYv12(const Yv12Picture& src, const RECT& src_rect, QImage* dst, cons
           y + first, u + first / 2, v + first / 2, src.y_stride, src.uv_stride, count, 1};
       Yv12ToRgb32(row, reinterpret_cast<uint8_t*>(out), 0);
     } else {
-      Yv12ColumnsToRgb32(y, u, v, plan.source_x.data(), count, out);
+      columns.Convert(y, u, v, out);
     }
     previous = sy;
     previous_out = out;

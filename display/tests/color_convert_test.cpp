@@ -194,4 +194,21 @@ TEST(StretchYv12Test, MatchesConvertingThenStretching) {
   }
 }
 
+// Halving reads a sample past each pixel's own: in a picture without row
+// padding, the last column must still be read from inside the planes.
+TEST(StretchYv12Test, HalvesUpToTheLastColumnWithoutPadding) {
+  for (const bool mirror : {false, true}) {
+    const TestPicture p = TestPicture::Random(704, 10, 7);
+    QImage whole(p.width, p.height, QImage::Format_RGB32);
+    vexo::Yv12ToRgb32(p.View(), whole.bits(), whole.bytesPerLine(), ConvertPath::kScalar);
+    const RECT src{0, 0, 704, 10}, dst{0, 0, 352, 5};
+    QImage expected(352, 5, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    QImage shown = expected.copy();
+    vexo::StretchBlit(whole, src, &expected, dst, mirror);
+    vexo::StretchYv12(p.View(), src, &shown, dst, mirror);
+    EXPECT_TRUE(shown == expected) << "mirror " << mirror;
+  }
+}
+
 }  // namespace
