@@ -180,6 +180,7 @@ TEST(StretchYv12Test, MatchesConvertingThenStretching) {
       {"halved", {0, 0, 704, 576}, {0, 0, 352, 288}, false, 352, 288},
       {"halved from an odd column", {3, 0, 643, 576}, {0, 0, 320, 288}, false, 320, 288},
       {"odd shrink", {0, 0, 720, 576}, {3, 1, 240, 199}, false, 250, 210},
+      {"narrower than a gathered block", {0, 0, 720, 576}, {0, 0, 50, 40}, false, 50, 40},
       {"odd play rect", {11, 7, 341, 300}, {0, 0, 330, 293}, false, 330, 293},
       {"odd play rect mirrored", {11, 7, 341, 300}, {0, 0, 500, 400}, true, 500, 400},
       {"grown, clipped by the canvas", {100, 100, 200, 180}, {-5, -3, 395, 317}, false, 300, 200},
