@@ -66,10 +66,11 @@ void BM_SwscaleYuv420pToBgr24(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Arguments: picture width and height, window width and height.
 void DrawBench(benchmark::State& state, const vexo::DisplayCaps& caps) {
   vexo::CSoftDisplay::SetDeviceCaps(caps);
-  const Frame f(1280, 720);
-  OffscreenWindow window(0, 0, 1280, 720);
+  const Frame f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  OffscreenWindow window(0, 0, static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
   CDirectDraw* draw = nullptr;
   _VEXO_DWOpenDraw(&draw);
   _VEXO_DWSetHwnd(draw, &window);
@@ -100,7 +101,14 @@ BENCHMARK(BM_SwscaleYuv420pToBgr24)
     ->Args({704, 576})
     ->Args({1280, 720})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawYUV420Mode0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawYUV420Gdi)->Unit(benchmark::kMicrosecond);
+// Same size, and a D1 picture into a CIF cell (a 2 x 2 layout).
+BENCHMARK(BM_DrawYUV420Mode0)
+    ->Args({1280, 720, 1280, 720})
+    ->Args({704, 576, 352, 288})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawYUV420Gdi)
+    ->Args({1280, 720, 1280, 720})
+    ->Args({704, 576, 352, 288})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

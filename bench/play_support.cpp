@@ -101,9 +101,12 @@ int Group::ClockMs() const {
 }
 
 bool Group::WaitForClock(int ms, int timeoutMs) const {
-  for (int waited = 0; ClockMs() < ms; waited += 2) {
-    if (waited >= timeoutMs || ended_) return false;
-    SleepMs(2);
+  // Woken seldom, so that the waiting adds little to the CPU measured: at
+  // rate 0 the clock runs as fast as the wall clock.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (int now = ClockMs(); now < ms; now = ClockMs()) {
+    if (ended_ || std::chrono::steady_clock::now() >= deadline) return false;
+    SleepMs(std::clamp(ms - now, 1, 100));
   }
   return true;
 }

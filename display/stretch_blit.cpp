@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vexo {
@@ -76,31 +77,61 @@ void StretchBlit(const QImage& src, const RECT& src_rect, QImage* dst, const REC
 
 void StretchYv12(const Yv12Picture& src, const RECT& src_rect, QImage* dst, const RECT& dst_rect,
                  bool mirror) {
+  Yv12Stretch().Draw(src, src_rect, dst, dst_rect, mirror);
+}
+
+bool Yv12Stretch::Framing::operator==(const Framing& other) const {
+  return std::memcmp(this, &other, sizeof(Framing)) == 0;
+}
+
+void Yv12Stretch::Plan(const Framing& framing, const QImage& dst) {
+  framing_ = framing;
   StretchPlan plan;
-  if (!PlanStretch(src.width, src.height, src_rect, *dst, dst_rect, mirror, &plan)) return;
-  const int count = plan.x1 - plan.x0;
+  drawable_ = PlanStretch(framing.src_width, framing.src_height, framing.src_rect, dst,
+                          framing.dst_rect, framing.mirror != 0, &plan);
+  if (!drawable_) return;
+  x0_ = plan.x0;
+  y0_ = plan.y0;
+  y1_ = plan.y1;
+  count_ = plan.x1 - plan.x0;
   // A run of source columns that steps by one from an even column converts as
   // a picture of its own, on the vector path.
-  const int first = plan.source_x[0];
-  const bool straight = !mirror && first % 2 == 0 && plan.source_x[count - 1] == first + count - 1;
+  first_ = plan.source_x[0];
+  straight_ =
+      !framing.mirror && first_ % 2 == 0 && plan.source_x[count_ - 1] == first_ + count_ - 1;
+  columns_.emplace(straight_ ? std::vector<int>{} : std::move(plan.source_x), framing.src_width);
+}
+
+void Yv12Stretch::Draw(const Yv12Picture& src, const RECT& src_rect, QImage* dst,
+                       const RECT& dst_rect, bool mirror) {
+  Framing framing{};
+  framing.src_width = src.width;
+  framing.src_height = src.height;
+  framing.dst_width = dst->width();
+  framing.dst_height = dst->height();
+  framing.src_rect = src_rect;
+  framing.dst_rect = dst_rect;
+  framing.mirror = mirror ? 1 : 0;
+  if (!framing_ || !(*framing_ == framing)) Plan(framing, *dst);
+  if (!drawable_) return;
   int previous = -1;
   uint32_t* previous_out = nullptr;
-  for (int dy = plan.y0; dy < plan.y1; ++dy) {
+  for (int dy = y0_; dy < y1_; ++dy) {
     const int sy = SourceRow(dy, src_rect, dst_rect);
-    auto* out = reinterpret_cast<uint32_t*>(dst->scanLine(dy)) + plan.x0;
+    auto* out = reinterpret_cast<uint32_t*>(dst->scanLine(dy)) + x0_;
     if (sy == previous) {
-      std::memcpy(out, previous_out, static_cast<size_t>(count) * 4);
+      std::memcpy(out, previous_out, static_cast<size_t>(count_) * 4);
       continue;
     }
     const uint8_t* y = src.y + static_cast<ptrdiff_t>(sy) * src.y_stride;
     const uint8_t* u = src.u + static_cast<ptrdiff_t>(sy / 2) * src.uv_stride;
     const uint8_t* v = src.v + static_cast<ptrdiff_t>(sy / 2) * src.uv_stride;
-    if (straight) {
+    if (straight_) {
       const Yv12Picture row{
-          y + first, u + first / 2, v + first / 2, src.y_stride, src.uv_stride, count, 1};
+          y + first_, u + first_ / 2, v + first_ / 2, src.y_stride, src.uv_stride, count_, 1};
       Yv12ToRgb32(row, reinterpret_cast<uint8_t*>(out), 0);
     } else {
-      Yv12ColumnsToRgb32(y, u, v, plan.source_x.data(), count, out);
+      columns_->Convert(y, u, v, out);
     }
     previous = sy;
     previous_out = out;

@@ -3,8 +3,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "display/stretch_blit.h"
-
 namespace vexo {
 
 CWindowSurface::CWindowSurface(NativeWindow* window, bool can_stretch_yuv)
@@ -91,7 +89,7 @@ BltResult CWindowSurface::StretchYuvAndPresent(const Yv12Picture& picture, const
   }
   FitCanvas(dst_rect);
   if (canvas_.isNull()) return BltResult::kOk;
-  StretchYv12(picture, src_rect, &canvas_, dst_rect, mirror);
+  stretch_.Draw(picture, src_rect, &canvas_, dst_rect, mirror);
   if (paint) {
     // A view of the canvas: painting through it must not detach the canvas.
     PaintContext dc(QImage(canvas_.bits(), canvas_.width(), canvas_.height(),

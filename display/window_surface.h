@@ -9,6 +9,7 @@
 
 #include "display/paint_context.h"
 #include "display/soft_surface.h"
+#include "display/stretch_blit.h"
 #include "display/yuv_convert.h"
 #include "platform/window/native_window.h"
 
@@ -54,6 +55,7 @@ class CWindowSurface {
   const bool can_stretch_yuv_;
   QImage canvas_;
   QImage scratch_;
+  Yv12Stretch stretch_;
 };
 
 }  // namespace vexo

@@ -1,6 +1,9 @@
 #include "display/yuv_convert.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "display/color_tables.h"
 #include "display/cpu_level.h"
@@ -91,20 +94,6 @@ VectorPair PairKernel(ConvertPath path, VectorPair sse2, VectorPair avx2) {
 // Pixels gathered for the vector kernel at a time: a whole number of steps
 // of both widths.
 constexpr int kGatherPixels = 64;
-using OwnChromaRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*,
-                             const uint8_t*, uint8_t*, int);
-
-// Whether a block's columns step by two.
-bool EveryOther(const int* block) {
-  bool every_other = true;
-  for (int i = 1; i < kGatherPixels; ++i) every_other &= block[i] == block[0] + 2 * i;
-  return every_other;
-}
-
-OwnChromaRow OwnChromaKernel() {
-  if (GetCpuLevel() != kCpuSse2) return nullptr;
-  return HasAvx2() ? RowOwnChromaToRgb32Avx2 : RowOwnChromaToRgb32Sse2;
-}
 
 // Picture lines 2k and 2k + 1 share a chroma row and are converted together;
 // an odd last line goes alone (as its own pair).
@@ -162,45 +151,70 @@ void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, Con
   ConvertRows(src, dst, dst_pitch, UseVector(path, sixteens), RowToRgb565, RowToRgb565Sse2);
 }
 
-void Yv12ColumnsToRgb32(const uint8_t* y, const uint8_t* u, const uint8_t* v, const int* columns,
-                        int count, uint32_t* dst) {
+Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width)
+    : columns_(std::move(columns)) {
+  if (GetCpuLevel() != kCpuSse2 || columns_.empty()) return;
+  const bool avx2 = HasAvx2();
+  own_chroma_ = avx2 ? RowOwnChromaToRgb32Avx2 : RowOwnChromaToRgb32Sse2;
+  const int first = columns_[0];
+  int steps = 1;
+  while (steps < static_cast<int>(columns_.size()) && columns_[steps] == first + 2 * steps) ++steps;
+  halved_count_ = std::min(steps, (row_width - first) / 2);
+  // At least one step of the narrower kernel.
+  if (halved_count_ >= 16) halved_ = avx2 ? RowHalvedToRgb32Avx2 : RowHalvedToRgb32Sse2;
+}
+
+void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                                  uint32_t* dst) const {
   int done = 0;
-  if (const OwnChromaRow vector = OwnChromaKernel(); vector && count >= kGatherPixels) {
-    // Gathered a block at a time into rows the vector kernel reads: the
-    // columns' luma, and the chroma of even and of odd pixels apart.
-    uint8_t luma[kGatherPixels], u_even[kGatherPixels / 2], v_even[kGatherPixels / 2],
-        u_odd[kGatherPixels / 2], v_odd[kGatherPixels / 2];
-    for (; done + kGatherPixels <= count; done += kGatherPixels) {
-      const int* block = columns + done;
-      if (EveryOther(block)) {
-        // A picture halved: every other luma sample, and the chroma row as it
-        // is, split into even and odd samples.
-        const uint8_t* yb = y + block[0];
-        const uint8_t* ub = u + block[0] / 2;
-        const uint8_t* vb = v + block[0] / 2;
-        for (int i = 0; i < kGatherPixels; ++i) luma[i] = yb[2 * i];
-        for (int i = 0; i < kGatherPixels / 2; ++i) {
-          u_even[i] = ub[2 * i];
-          u_odd[i] = ub[2 * i + 1];
-          v_even[i] = vb[2 * i];
-          v_odd[i] = vb[2 * i + 1];
-        }
-      } else {
-        for (int i = 0; i < kGatherPixels; i += 2) {
-          luma[i] = y[block[i]];
-          luma[i + 1] = y[block[i + 1]];
-          u_even[i / 2] = u[block[i] / 2];
-          v_even[i / 2] = v[block[i] / 2];
-          u_odd[i / 2] = u[block[i + 1] / 2];
-          v_odd[i / 2] = v[block[i + 1] / 2];
-        }
-      }
-      vector(luma, u_even, v_even, u_odd, v_odd, reinterpret_cast<uint8_t*>(dst + done),
-             kGatherPixels);
-    }
+  if (halved_) {
+    const int first = columns_[0];
+    done = halved_(y + first, u + first / 2, v + first / 2, reinterpret_cast<uint8_t*>(dst),
+                   halved_count_);
   }
-  for (int i = done; i < count; ++i) {
-    const int x = columns[i];
+  // A few columns left behind by the halved kernel cost less one by one.
+  constexpr int kFewColumns = 8;
+  if (own_chroma_ && static_cast<int>(columns_.size()) - done > kFewColumns) {
+    Gathered(y, u, v, done, dst);
+  } else {
+    Scalar(y, u, v, done, dst);
+  }
+}
+
+// The columns from `from` on are gathered a block at a time into rows the
+// vector kernel reads: their luma, and the chroma of even and of odd pixels
+// apart. A last, partial block is moved back to end at the last column (its
+// first columns are converted again, to the same bytes); fewer columns than a
+// block in all are converted through a spare row.
+void Yv12ColumnConverter::Gathered(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from,
+                                   uint32_t* dst) const {
+  uint8_t luma[kGatherPixels] = {}, u_even[kGatherPixels / 2] = {}, v_even[kGatherPixels / 2] = {},
+          u_odd[kGatherPixels / 2] = {}, v_odd[kGatherPixels / 2] = {};
+  uint32_t spare[kGatherPixels];
+  const int count = static_cast<int>(columns_.size());
+  for (int done = from; done < count; done += kGatherPixels) {
+    const int start = count >= kGatherPixels ? std::min(done, count - kGatherPixels) : done;
+    const int* block = columns_.data() + start;
+    const int n = std::min(kGatherPixels, count - start);
+    for (int i = 0; i < n; ++i) luma[i] = y[block[i]];
+    for (int i = 0; i < n; i += 2) {
+      u_even[i / 2] = u[block[i] / 2];
+      v_even[i / 2] = v[block[i] / 2];
+    }
+    for (int i = 1; i < n; i += 2) {
+      u_odd[i / 2] = u[block[i] / 2];
+      v_odd[i / 2] = v[block[i] / 2];
+    }
+    uint32_t* out = n == kGatherPixels ? dst + start : spare;
+    own_chroma_(luma, u_even, v_even, u_odd, v_odd, reinterpret_cast<uint8_t*>(out), kGatherPixels);
+    if (out == spare) std::memcpy(dst + start, spare, static_cast<size_t>(n) * 4);
+  }
+}
+
+void Yv12ColumnConverter::Scalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from,
+                                 uint32_t* dst) const {
+  for (int i = from; i < static_cast<int>(columns_.size()); ++i) {
+    const int x = columns_[i];
     const Bgr px = PixelOf(y[x], u[x / 2], v[x / 2]);
     dst[i] = 0xFF000000u | (uint32_t{px.r} << 16) | (uint32_t{px.g} << 8) | px.b;
   }

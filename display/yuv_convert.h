@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vexo {
 
@@ -38,11 +39,33 @@ void Yv12ToUyvy(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch,
 void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch,
                   ConvertPath path = ConvertPath::kAuto);
 
-// Converts the pixels at the given columns of one picture row (y, and the
-// chroma rows u and v that cover it) into 0xFFRRGGBB words, one a column:
-// each word has the bytes Yv12ToRgb32 gives that pixel.
-void Yv12ColumnsToRgb32(const uint8_t* y, const uint8_t* u, const uint8_t* v, const int* columns,
-                        int count, uint32_t* dst);
+// Converts the pixels at fixed columns of picture rows into 0xFFRRGGBB words,
+// one a column: each word has the bytes Yv12ToRgb32 gives that pixel. Made
+// once for the columns of a stretch and used for each of its rows.
+class Yv12ColumnConverter {
+ public:
+  // Every column lies inside a picture row of row_width pixels.
+  Yv12ColumnConverter(std::vector<int> columns, int row_width);
+
+  // One picture row (y) with the chroma rows that cover it (u, v).
+  void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst) const;
+
+ private:
+  using HalvedRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int);
+  using OwnChromaRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*,
+                               const uint8_t*, uint8_t*, int);
+
+  void Gathered(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from,
+                uint32_t* dst) const;
+  void Scalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from, uint32_t* dst) const;
+
+  std::vector<int> columns_;
+  // Leading columns that step by two from the first and that the halved
+  // kernel may read (it reads a sample past each pixel's own).
+  int halved_count_ = 0;
+  HalvedRow halved_ = nullptr;
+  OwnChromaRow own_chroma_ = nullptr;
+};
 
 // The exported form: destination stride in pixels (3 bytes each); a negative
 // height writes the picture bottom-up. Always 0.

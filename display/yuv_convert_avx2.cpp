@@ -20,6 +20,13 @@ struct Avx2 {
   static V LoadChroma(const uint8_t* p) {
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
   }
+  // The even bytes of 64, as LoadLuma gives 32: packing works within lanes,
+  // so the quarters are put back in order.
+  static V LoadEvenLuma(const uint8_t* p) {
+    const V low = Set16(0xFF);
+    return _mm256_permute4x64_epi64(PackUs16(And(LoadLuma(p), low), And(LoadLuma(p + 32), low)),
+                                    0xD8);
+  }
   static V And(V a, V b) { return _mm256_and_si256(a, b); }
   static V Or(V a, V b) { return _mm256_or_si256(a, b); }
   static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
@@ -82,6 +89,11 @@ int RowPairToRgb32Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, c
 int RowOwnChromaToRgb32Avx2(const uint8_t* y, const uint8_t* u_even, const uint8_t* v_even,
                             const uint8_t* u_odd, const uint8_t* v_odd, uint8_t* dst, int width) {
   return RowOwnChromaToRgb32<Avx2>(y, u_even, v_even, u_odd, v_odd, dst, width);
+}
+
+int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
+                         int width) {
+  return RowHalvedToRgb32<Avx2>(y, u, v, dst, width);
 }
 
 }  // namespace vexo

@@ -17,5 +17,8 @@ int RowPairToRgb32Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, c
 // from u_even and v_even, odd ones from u_odd and v_odd).
 int RowOwnChromaToRgb32Avx2(const uint8_t* y, const uint8_t* u_even, const uint8_t* v_even,
                             const uint8_t* u_odd, const uint8_t* v_odd, uint8_t* dst, int width);
+// One 32-bit row of a picture halved across: pixel i from y[2 * i], u[i], v[i].
+int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
+                         int width);
 
 }  // namespace vexo

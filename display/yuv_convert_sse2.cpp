@@ -18,6 +18,11 @@ struct Sse2 {
   static V LoadChroma(const uint8_t* p) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const V*>(p)), Zero());
   }
+  // The even bytes of 32, as LoadLuma gives 16.
+  static V LoadEvenLuma(const uint8_t* p) {
+    const V low = Set16(0xFF);
+    return PackUs16(And(LoadLuma(p), low), And(LoadLuma(p + 16), low));
+  }
   static V And(V a, V b) { return _mm_and_si128(a, b); }
   static V Or(V a, V b) { return _mm_or_si128(a, b); }
   static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
@@ -105,6 +110,11 @@ int RowPairToRgb32Sse2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, c
 int RowOwnChromaToRgb32Sse2(const uint8_t* y, const uint8_t* u_even, const uint8_t* v_even,
                             const uint8_t* u_odd, const uint8_t* v_odd, uint8_t* dst, int width) {
   return RowOwnChromaToRgb32<Sse2>(y, u_even, v_even, u_odd, v_odd, dst, width);
+}
+
+int RowHalvedToRgb32Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
+                         int width) {
+  return RowHalvedToRgb32<Sse2>(y, u, v, dst, width);
 }
 
 int RowToUyvySse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width) {

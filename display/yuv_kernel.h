@@ -57,21 +57,27 @@ struct ChromaTerms {
   Split<Ops> b, g, r;
 };
 
+// From chroma samples in 16-bit lanes.
 template <typename Ops>
-inline ChromaTerms<Ops> LoadChromaTerms(const uint8_t* u, const uint8_t* v) {
+inline ChromaTerms<Ops> ChromaTermsOf(typename Ops::V u, typename Ops::V v) {
   const auto bias = Ops::Set16(128 << 3);
-  const auto u8 = Ops::Sub16(Ops::template Shl16<3>(Ops::LoadChroma(u)), bias);
-  const auto v8 = Ops::Sub16(Ops::template Shl16<3>(Ops::LoadChroma(v)), bias);
+  const auto u8 = Ops::Sub16(Ops::template Shl16<3>(u), bias);
+  const auto v8 = Ops::Sub16(Ops::template Shl16<3>(v), bias);
   return ChromaTerms<Ops>{Mul<Ops>(u8, kBuFactor),
                           Sum<Ops>(Mul<Ops>(u8, -kGuFactor), Mul<Ops>(v8, -kGvFactor)),
                           Mul<Ops>(v8, kRvFactor)};
 }
 
-// Even pixels take the chroma terms e, odd ones o (the same for 4:2:0).
 template <typename Ops>
-inline Planar<Ops> ConvertBlock(const uint8_t* y, const ChromaTerms<Ops>& e,
-                                const ChromaTerms<Ops>& o) {
-  const auto luma = Ops::LoadLuma(y);
+inline ChromaTerms<Ops> LoadChromaTerms(const uint8_t* u, const uint8_t* v) {
+  return ChromaTermsOf<Ops>(Ops::LoadChroma(u), Ops::LoadChroma(v));
+}
+
+// The luma bytes of 16 pixels (each lane) as LoadLuma gives them; even pixels
+// take the chroma terms e, odd ones o (the same for 4:2:0).
+template <typename Ops>
+inline Planar<Ops> ConvertLuma(typename Ops::V luma, const ChromaTerms<Ops>& e,
+                               const ChromaTerms<Ops>& o) {
   const auto bias = Ops::Set16(16 << 3);
   const auto even = Ops::Sub16(Ops::template Shl16<3>(Ops::And(luma, Ops::Set16(0xFF))), bias);
   const auto odd = Ops::Sub16(Ops::And(Ops::template Shr16<5>(luma), Ops::Set16(0x7F8)), bias);
@@ -79,6 +85,12 @@ inline Planar<Ops> ConvertBlock(const uint8_t* y, const ChromaTerms<Ops>& e,
   return Planar<Ops>{Ops::PackUs16(FloorSum<Ops>(ye, e.b), FloorSum<Ops>(yo, o.b)),
                      Ops::PackUs16(FloorSum<Ops>(ye, e.g), FloorSum<Ops>(yo, o.g)),
                      Ops::PackUs16(FloorSum<Ops>(ye, e.r), FloorSum<Ops>(yo, o.r))};
+}
+
+template <typename Ops>
+inline Planar<Ops> ConvertBlock(const uint8_t* y, const ChromaTerms<Ops>& e,
+                                const ChromaTerms<Ops>& o) {
+  return ConvertLuma<Ops>(Ops::LoadLuma(y), e, o);
 }
 
 // Two 6-byte pixel pairs in the 64-bit halves of a lane, joined into 12 bytes.
@@ -149,6 +161,31 @@ int RowOwnChromaToRgb32(const uint8_t* y, const uint8_t* u_even, const uint8_t* 
     StoreRgb32<Ops>(ConvertBlock<Ops>(y + x, even, odd), dst + x * 4);
   }
   return x;
+}
+
+// Converts a row of a picture halved across: pixel i takes the luma sample
+// y[2 * i] and the chroma samples u[i] and v[i]. Reads 2 * width luma bytes
+// and width chroma bytes. A row of at least one step is done whole (the last
+// step may go over pixels done already); returns how many pixels it did.
+template <typename Ops>
+int RowHalvedToRgb32(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
+                     int width) {
+  const auto low = Ops::Set16(0xFF);
+  auto step = [&](int x) {
+    // The chroma bytes of 16 pixels (each lane) as 8 pairs: even pixels take
+    // the low byte of a pair, odd ones the high byte.
+    const auto u_pairs = Ops::LoadLuma(u + x), v_pairs = Ops::LoadLuma(v + x);
+    const ChromaTerms<Ops> even =
+        ChromaTermsOf<Ops>(Ops::And(u_pairs, low), Ops::And(v_pairs, low));
+    const ChromaTerms<Ops> odd =
+        ChromaTermsOf<Ops>(Ops::template Shr16<8>(u_pairs), Ops::template Shr16<8>(v_pairs));
+    StoreRgb32<Ops>(ConvertLuma<Ops>(Ops::LoadEvenLuma(y + 2 * x), even, odd), dst + x * 4);
+  };
+  if (width < Ops::kPixels) return 0;
+  int x = 0;
+  for (; x + Ops::kPixels <= width; x += Ops::kPixels) step(x);
+  if (x < width) step(width - Ops::kPixels);
+  return width;
 }
 
 }  // namespace vexo

@@ -45,7 +45,7 @@ int CVDECHis::DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeSt
        rc = Hi264DecFrame(decoder_, nullptr, 0, 0, &p, 0)) {
     if (!IsPictureOut(rc)) continue;
     ShowPicture(p.displayable ? 1 : 0, static_cast<int>(p.width), static_cast<int>(p.height), p.y,
-                static_cast<int>(p.width), p.u, p.v, static_cast<int>(p.uvStride), timeStamp);
+                static_cast<int>(p.yStride), p.u, p.v, static_cast<int>(p.uvStride), timeStamp);
     result = 1;
   }
   return result;
@@ -59,7 +59,7 @@ int CVDECHis::DecodeToBmp(int type, uint8_t* data, int length, uint64_t timeStam
        rc = Hi264DecFrame(decoder_, nullptr, 0, 0, &p, 0)) {
     if (!IsPictureOut(rc)) continue;
     return KeepAndSave(static_cast<int>(p.width), static_cast<int>(p.height), p.y,
-                       static_cast<int>(p.width), p.u, p.v, static_cast<int>(p.uvStride), path);
+                       static_cast<int>(p.yStride), p.u, p.v, static_cast<int>(p.uvStride), path);
   }
   return 0;
 }

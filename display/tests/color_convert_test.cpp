@@ -180,6 +180,7 @@ TEST(StretchYv12Test, MatchesConvertingThenStretching) {
       {"halved", {0, 0, 704, 576}, {0, 0, 352, 288}, false, 352, 288},
       {"halved from an odd column", {3, 0, 643, 576}, {0, 0, 320, 288}, false, 320, 288},
       {"odd shrink", {0, 0, 720, 576}, {3, 1, 240, 199}, false, 250, 210},
+      {"narrower than a gathered block", {0, 0, 720, 576}, {0, 0, 50, 40}, false, 50, 40},
       {"odd play rect", {11, 7, 341, 300}, {0, 0, 330, 293}, false, 330, 293},
       {"odd play rect mirrored", {11, 7, 341, 300}, {0, 0, 500, 400}, true, 500, 400},
       {"grown, clipped by the canvas", {100, 100, 200, 180}, {-5, -3, 395, 317}, false, 300, 200},
@@ -191,6 +192,23 @@ TEST(StretchYv12Test, MatchesConvertingThenStretching) {
     vexo::StretchBlit(whole, c.src, &expected, c.dst, c.mirror);
     vexo::StretchYv12(p.View(), c.src, &shown, c.dst, c.mirror);
     EXPECT_TRUE(shown == expected) << c.name;
+  }
+}
+
+// Halving reads a sample past each pixel's own: in a picture without row
+// padding, the last column must still be read from inside the planes.
+TEST(StretchYv12Test, HalvesUpToTheLastColumnWithoutPadding) {
+  for (const bool mirror : {false, true}) {
+    const TestPicture p = TestPicture::Random(704, 10, 7);
+    QImage whole(p.width, p.height, QImage::Format_RGB32);
+    vexo::Yv12ToRgb32(p.View(), whole.bits(), whole.bytesPerLine(), ConvertPath::kScalar);
+    const RECT src{0, 0, 704, 10}, dst{0, 0, 352, 5};
+    QImage expected(352, 5, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    QImage shown = expected.copy();
+    vexo::StretchBlit(whole, src, &expected, dst, mirror);
+    vexo::StretchYv12(p.View(), src, &shown, dst, mirror);
+    EXPECT_TRUE(shown == expected) << "mirror " << mirror;
   }
 }
 

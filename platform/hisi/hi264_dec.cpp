@@ -5,9 +5,6 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include <cstring>
-#include <vector>
-
 namespace {
 
 // Pictures come out in two frames by turns, so that the last one given out
@@ -17,7 +14,6 @@ struct Decoder {
   AVFrame* frames[2] = {nullptr, nullptr};
   int latest = 0;
   AVPacket* packet = nullptr;
-  std::vector<uint8_t> packedY[2];  // luma rows without the decoder's padding
 
   AVFrame* spare() { return frames[latest ^ 1]; }
 
@@ -39,23 +35,13 @@ int TakePicture(Decoder& d, Hi264Picture* out) {
   if (rc < 0 || !IsPlanar420(d.spare()->format)) return kHi264Error;
   d.latest ^= 1;
   const AVFrame& f = *d.frames[d.latest];
-  const uint8_t* y = f.data[0];
-  if (f.linesize[0] != f.width) {
-    std::vector<uint8_t>& packed = d.packedY[d.latest];
-    packed.resize(static_cast<size_t>(f.width) * f.height);
-    for (int row = 0; row < f.height; ++row) {
-      std::memcpy(packed.data() + static_cast<size_t>(row) * f.width,
-                  f.data[0] + static_cast<ptrdiff_t>(row) * f.linesize[0], f.width);
-    }
-    y = packed.data();
-  }
   *out = Hi264Picture{};
-  out->y = y;
+  out->y = f.data[0];
   out->u = f.data[1];
   out->v = f.data[2];
   out->width = static_cast<uint32_t>(f.width);
   out->height = static_cast<uint32_t>(f.height);
-  out->yStride = out->width;
+  out->yStride = static_cast<uint32_t>(f.linesize[0]);
   out->uvStride = static_cast<uint32_t>(f.linesize[1]);
   out->timeStamp = static_cast<uint64_t>(f.pts);
   out->errorFlags = static_cast<uint32_t>(f.decode_error_flags);

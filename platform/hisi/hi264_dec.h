@@ -19,14 +19,14 @@ static_assert(sizeof(Hi264DecAttr) == 32);
 
 // One decoded picture. The planes stay valid until the next picture comes out
 // of the same decoder (calls that give none leave them alone) or it is
-// destroyed. The luma rows are packed: the luma stride equals the width.
+// destroyed. Rows lie at the strides given, which may exceed the width.
 struct Hi264Picture {
   const uint8_t* y;
   const uint8_t* u;
   const uint8_t* v;
   uint32_t width;
   uint32_t height;
-  uint32_t yStride;  // always width
+  uint32_t yStride;
   uint32_t uvStride;
   uint64_t timeStamp;  // as handed in with the frame
   uint32_t errorFlags;
