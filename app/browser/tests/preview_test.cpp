@@ -29,7 +29,7 @@ SearchResults SearchMedium(int periods, const std::string& password = {},
   MediumOptions options;
   options.root = NewFolder() + "medium";
   options.channels = 1;
-  options.seconds = 1;
+  options.seconds = 2;
   options.periods = periods;
   options.width = 176;
   options.height = 144;
@@ -129,83 +129,89 @@ void ExpectShows(CWndPreview* cell, const std::string& bitmap) {
 
 class PreviewTest : public testing::Test {
  protected:
+  // The panel takes its texts when it is made, after the language.
   void SetUp() override {
     PrepareTest();
-    panel_.resize(900, 420);
-    panel_.show();
+    panel_ = std::make_unique<CDlgPreview>();
+    panel_->resize(900, 420);
+    panel_->show();
   }
 
-  CDlgPreview panel_;
+  std::unique_ptr<CDlgPreview> panel_;
 };
 
 TEST_F(PreviewTest, LoadingPassPicturesEveryGroupAndAPageChangeReusesThem) {
   const SearchResults& found = NineGroups();
-  panel_.SetFileGroups(found.groups, found.pluginName);
-  EXPECT_EQ(panel_.PageCount(), 2);
-  EXPECT_EQ(panel_.GroupCountLabel()->text(), "9");
-  LoadingPass loading(panel_);
+  panel_->SetFileGroups(found.groups, found.pluginName);
+  EXPECT_EQ(panel_->PageCount(), 2);
+  EXPECT_EQ(panel_->GroupCountLabel()->text(), "9");
+  LoadingPass loading(*panel_);
   loading.Start();
-  ASSERT_TRUE(WaitForPasses(panel_, loading));
-  EXPECT_TRUE(ButtonsEnabled(panel_));
+  ASSERT_TRUE(WaitForPasses(*panel_, loading));
+  EXPECT_TRUE(ButtonsEnabled(*panel_));
 
   // Every group has its own bitmap, also the one on page 2.
-  const std::vector<std::string> made = OwnPaths(panel_);
+  const std::vector<std::string> made = OwnPaths(*panel_);
   ASSERT_EQ(made.size(), 9u);
   EXPECT_EQ(PreviewFiles().size(), 9u);
   for (int k = 0; k < 8; ++k) {
-    EXPECT_EQ(panel_.Cell(k)->GetGroupIndex(), k);
-    ExpectShows(panel_.Cell(k), made[k]);
+    EXPECT_EQ(panel_->Cell(k)->GetGroupIndex(), k);
+    ExpectShows(panel_->Cell(k), made[k]);
   }
-  EXPECT_NE(panel_.Cell(0)->Line(1).indexOf("2013-05-06 10:00:00"), -1)
-      << panel_.Cell(0)->Line(1).toStdString();
+  EXPECT_NE(panel_->Cell(0)->Line(1).indexOf("2013-05-06 10:00:00"), -1)
+      << panel_->Cell(0)->Line(1).toStdString();
 
-  QTest::mouseClick(panel_.Button(CDlgPreview::kButtonNext), Qt::LeftButton);
-  EXPECT_EQ(panel_.Page(), 2);
-  EXPECT_FALSE(ButtonsEnabled(panel_));
-  ASSERT_TRUE(PumpUntil([&] { return !panel_.IsPassRunning(); }));
-  EXPECT_TRUE(ButtonsEnabled(panel_));
-  EXPECT_EQ(panel_.Cell(0)->GetGroupIndex(), 8);
-  ExpectShows(panel_.Cell(0), made[8]);
-  for (int k = 1; k < 8; ++k) EXPECT_EQ(panel_.Cell(k)->GetGroupIndex(), -1) << k;
-  EXPECT_EQ(OwnPaths(panel_), made);
+  // With TARNVIEW_SCREENSHOTS set to a folder, the two pages are kept there.
+  const char* shots = std::getenv("TARNVIEW_SCREENSHOTS");
+  if (shots) panel_->grab().save(QString(shots) + "/thumbnails_page1.png");
+  QTest::mouseClick(panel_->Button(CDlgPreview::kButtonNext), Qt::LeftButton);
+  EXPECT_EQ(panel_->Page(), 2);
+  EXPECT_FALSE(ButtonsEnabled(*panel_));
+  ASSERT_TRUE(PumpUntil([&] { return !panel_->IsPassRunning(); }));
+  EXPECT_TRUE(ButtonsEnabled(*panel_));
+  EXPECT_EQ(panel_->Cell(0)->GetGroupIndex(), 8);
+  ExpectShows(panel_->Cell(0), made[8]);
+  for (int k = 1; k < 8; ++k) EXPECT_EQ(panel_->Cell(k)->GetGroupIndex(), -1) << k;
+  EXPECT_EQ(OwnPaths(*panel_), made);
   EXPECT_EQ(PreviewFiles().size(), 9u);
+  if (shots) panel_->grab().save(QString(shots) + "/thumbnails_page2.png");
 
   // A picture deleted since is made again.
   std::remove(made[8].c_str());
-  QTest::mouseClick(panel_.Button(CDlgPreview::kButtonFirst), Qt::LeftButton);
-  ASSERT_TRUE(PumpUntil([&] { return !panel_.IsPassRunning(); }));
-  EXPECT_NE(OwnPaths(panel_)[8], made[8]);
+  QTest::mouseClick(panel_->Button(CDlgPreview::kButtonFirst), Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return !panel_->IsPassRunning(); }));
+  EXPECT_NE(OwnPaths(*panel_)[8], made[8]);
   EXPECT_EQ(PreviewFiles().size(), 9u);
 
   // A new list takes the place of this one: its pictures go.
-  panel_.SetFileGroups({}, found.pluginName);
+  panel_->SetFileGroups({}, found.pluginName);
   EXPECT_TRUE(PreviewFiles().empty());
-  EXPECT_EQ(panel_.Cell(0)->GetGroupIndex(), -1);
+  EXPECT_EQ(panel_->Cell(0)->GetGroupIndex(), -1);
 }
 
 TEST_F(PreviewTest, ASecondSearchWhileThePassRunsLeavesOnlyItsOwnPictures) {
   const SearchResults& first = NineGroups();
   const SearchResults second = SearchMedium(3, {}, {"h264"});
-  LoadingPass loading(panel_);
-  panel_.SetFileGroups(first.groups, first.pluginName);
+  LoadingPass loading(*panel_);
+  panel_->SetFileGroups(first.groups, first.pluginName);
   loading.Start();
   // A page change while the loading pass runs: the panel's pass takes over.
-  ASSERT_TRUE(PumpUntil([&] { return panel_.IsPassRunning(); }));
-  panel_.ShowPage(2);
+  ASSERT_TRUE(PumpUntil([&] { return panel_->IsPassRunning(); }));
+  panel_->ShowPage(2);
   // The main window stops its pass before it gives a new list.
   loading.Stop();
-  panel_.SetFileGroups(second.groups, second.pluginName);
+  panel_->SetFileGroups(second.groups, second.pluginName);
   loading.Start();
-  ASSERT_TRUE(WaitForPasses(panel_, loading));
-  EXPECT_TRUE(ButtonsEnabled(panel_));
-  EXPECT_EQ(panel_.PageCount(), 1);
-  std::vector<std::string> own = OwnPaths(panel_);
+  ASSERT_TRUE(WaitForPasses(*panel_, loading));
+  EXPECT_TRUE(ButtonsEnabled(*panel_));
+  EXPECT_EQ(panel_->PageCount(), 1);
+  std::vector<std::string> own = OwnPaths(*panel_);
   std::vector<std::string> files = PreviewFiles();
   std::sort(own.begin(), own.end());
   EXPECT_EQ(own.size(), 3u);
   EXPECT_EQ(files, own);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(panel_.Cell(k)->GetGroupIndex(), k);
-  panel_.SetFileGroups({}, nullptr);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(panel_->Cell(k)->GetGroupIndex(), k);
+  panel_->SetFileGroups({}, nullptr);
 }
 
 TEST_F(PreviewTest, EncryptedGroupsGetNoPictureAndNobodyIsAskedForAPassword) {
@@ -215,20 +221,20 @@ TEST_F(PreviewTest, EncryptedGroupsGetNoPictureAndNobodyIsAskedForAPassword) {
     ++boxes;
     return 0;
   });
-  panel_.SetFileGroups(found.groups, found.pluginName);
-  LoadingPass loading(panel_);
+  panel_->SetFileGroups(found.groups, found.pluginName);
+  LoadingPass loading(*panel_);
   loading.Start();
-  ASSERT_TRUE(WaitForPasses(panel_, loading));
+  ASSERT_TRUE(WaitForPasses(*panel_, loading));
   EXPECT_EQ(boxes, 0);
-  EXPECT_TRUE(OwnPaths(panel_).empty());
+  EXPECT_TRUE(OwnPaths(*panel_).empty());
   EXPECT_TRUE(PreviewFiles().empty());
-  EXPECT_EQ(panel_.Cell(0)->GetGroupIndex(), -1);
-  EXPECT_TRUE(ButtonsEnabled(panel_));
+  EXPECT_EQ(panel_->Cell(0)->GetGroupIndex(), -1);
+  EXPECT_TRUE(ButtonsEnabled(*panel_));
 }
 
 TEST_F(PreviewTest, PageBarCommands) {
-  panel_.SetFileGroups(MissingGroups(17), "libfenu_qelt.so");
-  ASSERT_EQ(panel_.PageCount(), 3);
+  panel_->SetFileGroups(MissingGroups(17), "libfenu_qelt.so");
+  ASSERT_EQ(panel_->PageCount(), 3);
   struct Step {
     const char* what;
     int button;
@@ -247,14 +253,14 @@ TEST_F(PreviewTest, PageBarCommands) {
       {"first", CDlgPreview::kButtonFirst, nullptr, 1, "1"},
   };
   for (const Step& step : steps) {
-    ASSERT_TRUE(PumpUntil([&] { return !panel_.IsPassRunning(); })) << step.what;
-    if (step.typed) panel_.PageEdit()->setText(step.typed);
-    QTest::mouseClick(panel_.Button(step.button), Qt::LeftButton);
-    EXPECT_EQ(panel_.Page(), step.page) << step.what;
-    EXPECT_EQ(panel_.PageEdit()->text(), step.edit) << step.what;
+    ASSERT_TRUE(PumpUntil([&] { return !panel_->IsPassRunning(); })) << step.what;
+    if (step.typed) panel_->PageEdit()->setText(step.typed);
+    QTest::mouseClick(panel_->Button(step.button), Qt::LeftButton);
+    EXPECT_EQ(panel_->Page(), step.page) << step.what;
+    EXPECT_EQ(panel_->PageEdit()->text(), step.edit) << step.what;
   }
-  ASSERT_TRUE(PumpUntil([&] { return !panel_.IsPassRunning(); }));
-  EXPECT_TRUE(ButtonsEnabled(panel_));
+  ASSERT_TRUE(PumpUntil([&] { return !panel_->IsPassRunning(); }));
+  EXPECT_TRUE(ButtonsEnabled(*panel_));
 }
 
 // Records the window messages the main window would get.
@@ -271,36 +277,36 @@ class MainWindowStandIn : public QObject {
 
 TEST_F(PreviewTest, DoubleClickOnAFilledCellPlaysItsGroupAndOnAnEmptyOneNothing) {
   const SearchResults& found = NineGroups();
-  panel_.SetFileGroups(found.groups, found.pluginName);
-  LoadingPass loading(panel_);
+  panel_->SetFileGroups(found.groups, found.pluginName);
+  LoadingPass loading(*panel_);
   loading.Start();
-  ASSERT_TRUE(WaitForPasses(panel_, loading));
-  QTest::mouseClick(panel_.Button(CDlgPreview::kButtonNext), Qt::LeftButton);
-  ASSERT_TRUE(PumpUntil([&] { return !panel_.IsPassRunning(); }));
+  ASSERT_TRUE(WaitForPasses(*panel_, loading));
+  QTest::mouseClick(panel_->Button(CDlgPreview::kButtonNext), Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return !panel_->IsPassRunning(); }));
   MainWindowStandIn main;
-  panel_.SetNotifyWindow(&main);
+  panel_->SetNotifyWindow(&main);
   ClearProgramDatabase();
 
-  QTest::mouseDClick(panel_.Cell(1), Qt::LeftButton);  // no group
+  QTest::mouseDClick(panel_->Cell(1), Qt::LeftButton);  // no group
   QCoreApplication::processEvents();
   EXPECT_TRUE(main.messages.empty());
-  EXPECT_EQ(panel_.SelectedCell(), 1);
+  EXPECT_EQ(panel_->SelectedCell(), 1);
 
-  QTest::mouseDClick(panel_.Cell(0)->GetImageWindow(), Qt::LeftButton);
+  QTest::mouseDClick(panel_->Cell(0)->GetImageWindow(), Qt::LeftButton);
   ASSERT_TRUE(PumpUntil([&] { return main.messages.size() == 2; }));
   // The play request is sent at once; the page switch comes through the queue.
   EXPECT_EQ(main.messages[0], std::make_pair(UM_PREVIEW_OPEN, intptr_t{8}));
   EXPECT_EQ(main.messages[1], std::make_pair(UM_SWITCH_PAGE, intptr_t{kTabVideoPage}));
-  EXPECT_EQ(panel_.SelectedCell(), 0);
-  EXPECT_TRUE(panel_.Cell(0)->IsHighlighted());
-  EXPECT_FALSE(panel_.Cell(1)->IsHighlighted());
+  EXPECT_EQ(panel_->SelectedCell(), 0);
+  EXPECT_TRUE(panel_->Cell(0)->IsHighlighted());
+  EXPECT_FALSE(panel_->Cell(1)->IsHighlighted());
   EXPECT_EQ(LoggedCodes(), std::vector<int>{4});
 
   // Leaving the selected cell takes its highlight.
   QEvent leave(QEvent::Leave);
-  QCoreApplication::sendEvent(panel_.Cell(0), &leave);
-  EXPECT_FALSE(panel_.Cell(0)->IsHighlighted());
-  panel_.SetFileGroups({}, nullptr);
+  QCoreApplication::sendEvent(panel_->Cell(0), &leave);
+  EXPECT_FALSE(panel_->Cell(0)->IsHighlighted());
+  panel_->SetFileGroups({}, nullptr);
 }
 
 TEST_F(PreviewTest, CellGeometry) {
@@ -309,12 +315,12 @@ TEST_F(PreviewTest, CellGeometry) {
   cell.show();
   EXPECT_EQ(cell.GetImageWindow()->geometry(), QRect(2, 2, 200, 148));
   // The panel's grid: four columns and two rows over the cell area.
-  panel_.resize(830, 422);
-  EXPECT_EQ(panel_.Cell(0)->geometry().topLeft(), QPoint(11, 1));
-  EXPECT_EQ(panel_.Cell(0)->width(), 200);
-  EXPECT_EQ(panel_.Cell(7)->geometry().top(), 1 + 200);
-  EXPECT_FALSE(panel_.Cell(8)->isVisible());
-  EXPECT_EQ(panel_.Button(CDlgPreview::kButtonGo)->geometry(), QRect(830 - 56, 400, 26, 22));
+  panel_->resize(830, 422);
+  EXPECT_EQ(panel_->Cell(0)->geometry().topLeft(), QPoint(11, 1));
+  EXPECT_EQ(panel_->Cell(0)->width(), 200);
+  EXPECT_EQ(panel_->Cell(7)->geometry().top(), 1 + 200);
+  EXPECT_FALSE(panel_->Cell(8)->isVisible());
+  EXPECT_EQ(panel_->Button(CDlgPreview::kButtonGo)->geometry(), QRect(830 - 56, 400, 26, 22));
 }
 
 }  // namespace

@@ -99,7 +99,12 @@ class SearchFileTest : public testing::Test {
 TEST_F(SearchFileTest, OffersDrivesButOpticalOnesAndReadsTheRecordersInputNames) {
   const std::string empty = NewFolder();
   FindFileBox f({{empty, false}, {"/media/cdrom", true}, {AviDrive(), false}});
-  EXPECT_EQ(f.Run([](CDlgSearchFile&) {}), QDialog::Accepted);
+  // With TARNVIEW_SCREENSHOTS set to a folder, the box is kept there.
+  EXPECT_EQ(f.Run([](CDlgSearchFile& box) {
+    if (const char* shots = std::getenv("TARNVIEW_SCREENSHOTS"))
+      box.grab().save(QString(shots) + "/find_file_box.png");
+  }),
+            QDialog::Accepted);
   ASSERT_EQ(f.box.DriveCombo()->count(), 2);
   EXPECT_EQ(f.box.DriveCombo()->itemText(0).toStdString(), empty);
   // The last drive is chosen, with its first day folder.
