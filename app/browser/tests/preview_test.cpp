@@ -13,6 +13,7 @@
 #include "app/browser/tests/browser_test_support.h"
 #include "app/browser/wnd_preview.h"
 #include "app/shell/search_worker.h"
+#include "app/shell/setting.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/tests/program_test_support.h"
 #include "app/ui/cx_text_button.h"
@@ -105,8 +106,11 @@ class LoadingPass {
   CWindowWorker worker_;
 };
 
+// Everything the loading pass posted was queued before it ended.
 bool WaitForPasses(CDlgPreview& panel, const LoadingPass& loading) {
-  return PumpUntil([&] { return loading.Ended() && !panel.IsPassRunning(); });
+  if (!PumpUntil([&] { return loading.Ended(); })) return false;
+  QCoreApplication::sendPostedEvents();
+  return PumpUntil([&] { return !panel.IsPassRunning(); });
 }
 
 // The picture a cell shows against its bitmap, stretched over the image
@@ -230,6 +234,18 @@ TEST_F(PreviewTest, EncryptedGroupsGetNoPictureAndNobodyIsAskedForAPassword) {
   EXPECT_TRUE(PreviewFiles().empty());
   EXPECT_EQ(panel_->Cell(0)->GetGroupIndex(), -1);
   EXPECT_TRUE(ButtonsEnabled(*panel_));
+
+  // Once the password was typed for playback, the pass opens them too.
+  PasswordEntry entry{};
+  std::strcpy(entry.text, "secret");
+  CSetting::GetInstance()->AddPassword(entry, false);
+  panel_->SetFileGroups(found.groups, found.pluginName);
+  loading.Start();
+  ASSERT_TRUE(WaitForPasses(*panel_, loading));
+  CSetting::GetInstance()->ReloadPasswordList();
+  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(OwnPaths(*panel_).size(), 2u);
+  EXPECT_EQ(panel_->Cell(1)->GetGroupIndex(), 1);
 }
 
 TEST_F(PreviewTest, PageBarCommands) {
@@ -307,6 +323,37 @@ TEST_F(PreviewTest, DoubleClickOnAFilledCellPlaysItsGroupAndOnAnEmptyOneNothing)
   QCoreApplication::sendEvent(panel_->Cell(0), &leave);
   EXPECT_FALSE(panel_->Cell(0)->IsHighlighted());
   panel_->SetFileGroups({}, nullptr);
+}
+
+TEST_F(PreviewTest, CellTextsOfAGroup) {
+  struct Case {
+    uint32_t durationMs;
+    int32_t alarm;
+    const char* duration;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {59'999, 1, "59s", "Alarm"},
+      {61'000, 2, "01:01", "Normal"},
+      {3'601'000, 0, "01:00:01", "Normal"},
+  };
+  for (const Case& c : cases) {
+    FileGroupRecord group{};
+    group.set.start = SYSTEMTIME{2024, 2, 4, 29, 23, 5, 9, 0};
+    group.set.durationMs = c.durationMs;
+    group.set.alarm = c.alarm;
+    // A name that fills its field without an end.
+    std::memset(group.set.ioNames.names[0], 'x', sizeof group.set.ioNames.names[0]);
+    std::memset(group.set.ioNames.names[1], 'y', sizeof group.set.ioNames.names[1]);
+    CWndPreview cell(0);
+    cell.SetGroup(&group);
+    EXPECT_EQ(cell.Line(0), "Description:" + QString(20, 'x'));
+    EXPECT_EQ(cell.Line(1), "Start time:2024-02-29 23:05:09");
+    EXPECT_EQ(cell.Line(2), QString("Duration:") + c.duration);
+    EXPECT_EQ(cell.Line(3), QString("Alarm type:") + c.kind);
+    cell.SetGroup(nullptr);
+    EXPECT_EQ(cell.Line(0), "Description:");
+  }
 }
 
 TEST_F(PreviewTest, CellGeometry) {
