@@ -27,19 +27,7 @@ namespace {
 // The groups of a generated medium of periods one-channel recordings.
 SearchResults SearchMedium(int periods, const std::string& password = {},
                            std::vector<std::string> formats = {"grec"}) {
-  MediumOptions options;
-  options.root = NewFolder() + "medium";
-  options.channels = 1;
-  options.seconds = 2;
-  options.periods = periods;
-  options.width = 176;
-  options.height = 144;
-  options.fps = 5;
-  options.formats = std::move(formats);
-  options.password = password;
-  MediumResult result;
-  std::string error;
-  EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
+  const MediumResult result = SmallMedium(periods, std::move(formats), password);
   SearchResults found;
   found.path = result.dayFolders.front();
   CSearchWorker::SearchFolder(found);

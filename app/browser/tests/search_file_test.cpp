@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <filesystem>
 
 #include "app/browser/dlg_file_search.h"
 #include "app/browser/dlg_search_file.h"
@@ -29,25 +30,15 @@ constexpr char kAsfAviPlugin[] = "libfenu_asfavi.so";
 const std::string& AviDrive() {
   static std::string drive;
   if (!drive.empty()) return drive;
-  MediumOptions options;
-  options.root = NewFolder() + "drive";
-  options.channels = 1;
-  options.seconds = 2;
-  options.periods = 1;
-  options.width = 176;
-  options.height = 144;
-  options.fps = 5;
-  options.formats = {"264"};
-  MediumResult result;
-  std::string error;
-  EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
+  const MediumResult result = SmallMedium(1, {"264"});
   // The box reads the recordings named as recorders name their ".264"
   // files, with a leading 'H'.
   for (const GeneratedRecording& recording : result.recordings) {
     const QFileInfo file(QString::fromStdString(recording.path));
     QFile::rename(file.filePath(), file.path() + "/H" + file.fileName().mid(1));
   }
-  drive = options.root;
+  // The day folder ends with '/': its parent's parent is the drive.
+  drive = std::filesystem::path(result.dayFolders.front()).parent_path().parent_path();
   return drive;
 }
 
