@@ -5,12 +5,6 @@
 
 #include <QWidget>
 
-class QDateEdit;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QTimeEdit;
-
 // Start and end, each a date and a time, over a list.
 class CDlgSearchCriteria : public QWidget {
  public:

@@ -206,18 +206,38 @@ void CDlgPreview::RunPass(const std::shared_ptr<const ThumbnailJob>& job,
   // A newer pass stops this one; this one waits for the one before it.
   const uint64_t ticket = ++pass_ticket_;
   const auto superseded = [&] { return stopped() || pass_ticket_ != ticket; };
-  std::unique_lock<std::timed_mutex> lock(pass_mutex_, std::defer_lock);
-  while (!superseded() && !lock.try_lock_for(std::chrono::milliseconds(10))) {
-  }
   const PostHandle handle = guard_.Handle();
-  if (lock.owns_lock() && job) {
-    ::GenerateThumbnails(*job, superseded, [&](int index, const std::string& path, bool fresh) {
-      const bool posted = handle.Call(
-          [this, list = job->list, index, path, fresh] { OnThumbnail(list, index, path, fresh); });
-      if (!posted && fresh) unlink(path.c_str());
-    });
+  if (TakeTurn(superseded)) {
+    if (job) {
+      ::GenerateThumbnails(*job, superseded, [&](int index, const std::string& path, bool fresh) {
+        const bool posted = handle.Call([this, list = job->list, index, path, fresh] {
+          OnThumbnail(list, index, path, fresh);
+        });
+        if (!posted && fresh) unlink(path.c_str());
+      });
+    }
+    EndTurn();
   }
   handle.Post(UM_THUMBNAILS_DONE, 0, 0);
+}
+
+bool CDlgPreview::TakeTurn(const std::function<bool()>& stopped) {
+  std::unique_lock<std::mutex> lock(turn_mutex_);
+  while (turn_taken_) {
+    if (stopped()) return false;
+    turn_ended_.wait_for(lock, std::chrono::milliseconds(10));
+  }
+  if (stopped()) return false;
+  turn_taken_ = true;
+  return true;
+}
+
+void CDlgPreview::EndTurn() {
+  {
+    std::lock_guard<std::mutex> lock(turn_mutex_);
+    turn_taken_ = false;
+  }
+  turn_ended_.notify_all();
 }
 
 void CDlgPreview::BeginPass() {

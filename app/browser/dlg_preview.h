@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -103,6 +104,9 @@ class CDlgPreview : public QWidget {
   std::shared_ptr<const ThumbnailJob> MakeJob() const;
   void RunPass(const std::shared_ptr<const ThumbnailJob>& job,
                const std::function<bool()>& stopped);
+  // Waits until no other pass runs; false when stopped first.
+  bool TakeTurn(const std::function<bool()>& stopped);
+  void EndTurn();
   void OnThumbnail(uint64_t list, int index, std::string path, bool fresh);
   void FillCell(int group);
   void OnCell(uintptr_t what, int cell);
@@ -130,8 +134,10 @@ class CDlgPreview : public QWidget {
   // Shared with the workers.
   mutable std::mutex job_mutex_;
   std::shared_ptr<const ThumbnailJob> job_;  // what the next loading pass works on
-  std::timed_mutex pass_mutex_;              // held by the pass that runs
   std::atomic<uint64_t> pass_ticket_{0};     // the newest pass's number
+  std::mutex turn_mutex_;
+  std::condition_variable turn_ended_;
+  bool turn_taken_ = false;  // a pass runs
 
   CPostGuard guard_{this};
   CWindowWorker worker_;

@@ -15,7 +15,6 @@
 
 class CListCtrl;
 class QComboBox;
-class QLabel;
 class QPushButton;
 class QTimeEdit;
 
