@@ -13,6 +13,7 @@
 
 #include "chart_pictures.h"
 #include "ctrl_bar_pictures.h"
+#include "preview_pictures.h"
 #include "shell_pictures.h"
 
 namespace {
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
   for (const Picture& picture : common) {
     if (!Save(theme.filePath("Common/") + picture.name, picture.size, picture.paint)) return 1;
   }
-  if (!DrawCtrlBarPictures(theme)) return 1;
-  return DrawShellPictures(theme) && DrawChartPictures(theme) ? 0 : 1;
+  return DrawCtrlBarPictures(theme) && DrawShellPictures(theme) && DrawChartPictures(theme) &&
+                 DrawPreviewPictures(theme)
+             ? 0
+             : 1;
 }

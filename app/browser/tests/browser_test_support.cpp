@@ -128,3 +128,21 @@ std::vector<int> LoggedCodes() {
 void LogIn(const std::string& user, bool checked) {
   CUserMgr::GetInstance()->SetCurrentUser(user, std::string(), checked);
 }
+
+MediumResult SmallMedium(int periods, std::vector<std::string> formats,
+                         const std::string& password) {
+  MediumOptions options;
+  options.root = NewFolder() + "medium";
+  options.channels = 1;
+  options.seconds = 2;
+  options.periods = periods;
+  options.width = 176;
+  options.height = 144;
+  options.fps = 5;
+  options.formats = std::move(formats);
+  options.password = password;
+  MediumResult result;
+  std::string error;
+  EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
+  return result;
+}

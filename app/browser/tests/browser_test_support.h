@@ -12,6 +12,7 @@
 
 #include "app/ui/dialog_seam.h"
 #include "tools/medium/event_log_writer.h"
+#include "tools/medium/medium_generator.h"
 
 // English texts and the engine with its plug-ins; every test starts here.
 void PrepareTest();
@@ -54,3 +55,8 @@ std::vector<int> LoggedCodes();
 
 // Logs the user in; checked: the password was verified in this process.
 void LogIn(const std::string& user, bool checked);
+
+// A new medium of one small channel: periods recordings of two seconds in
+// each of formats, encrypted with password when it is not empty.
+MediumResult SmallMedium(int periods, std::vector<std::string> formats,
+                         const std::string& password = {});
