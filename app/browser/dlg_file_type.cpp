@@ -20,6 +20,7 @@
 #include "app/ui/cx_text_button.h"
 #include "app/ui/dialog_units.h"
 #include "app/ui/draw_utils.h"
+#include "app/ui/global_font.h"
 #include "app/ui/path_manager.h"
 #include "app/ui/qt_convert.h"
 #include "app/ui/ui_text.h"
@@ -31,6 +32,10 @@ namespace {
 constexpr int kCalendarId = 600;
 constexpr int kTextEndBeforeStart = 29104;
 constexpr int kButtonTextX = 40;
+constexpr int kTextChooseFile = 11051;
+constexpr int kTextChooseFolder = 10101;
+constexpr int kPickerGap = 4;
+constexpr int kButtonTextPad = 4;
 
 // Box layout in pixels: "All" on its own line, the types in two columns.
 constexpr QRect kAllBox(20, 172, 60, 14);
@@ -111,11 +116,18 @@ void CDlgFileType::CreateControls() {
   start_time_->setGeometry(DialogRect(111, 41, 50, 14));
   end_time_ = Add(1196, new QTimeEdit(QTime(23, 59, 59), this));
   end_time_->setGeometry(DialogRect(111, 56, 50, 14));
-  for (QDateEdit* date : {start_date_, end_date_}) {
-    date->setDisplayFormat("yyyy-MM-dd");
-    date->setButtonSymbols(QAbstractSpinBox::NoButtons);
-  }
+  for (QDateEdit* date : {start_date_, end_date_}) date->setDisplayFormat("yyyy-MM-dd");
   for (QTimeEdit* time : {start_time_, end_time_}) time->setDisplayFormat("HH:mm:ss");
+  // The template's pickers hold a date or a time only without the arrows,
+  // and only as wide as the text needs; the time follows its date.
+  for (auto [date, time] : {std::pair(start_date_, start_time_), std::pair(end_date_, end_time_)}) {
+    for (QDateTimeEdit* picker :
+         {static_cast<QDateTimeEdit*>(date), static_cast<QDateTimeEdit*>(time)}) {
+      picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
+      picker->resize(std::max(picker->width(), picker->sizeHint().width()), picker->height());
+    }
+    time->move(std::max(time->x(), date->x() + date->width() + kPickerGap), time->y());
+  }
 
   for (int id : {1176, 1177}) {
     auto* hidden = Add(id, new QPushButton(this));
@@ -133,11 +145,22 @@ void CDlgFileType::CreateButtons() {
     made->setGeometry(place);
     return made;
   };
-  choose_file_ = button(1216, new CCxTextButton(this), 11051, DialogRect(12, 12, 72, 14));
+  choose_file_ = new CCxTextButton(this);
   choose_file_->SetImages(theme + "btn_open_file.jpg", theme + "btn_open_file_sel.jpg");
-  choose_folder_ = button(1259, new CCxButton(this), 10101, DialogRect(109, 12, 72, 14));
+  button(1216, choose_file_, kTextChooseFile, DialogRect(12, 12, 72, 14));
+  choose_folder_ = new CCxButton(this);
   choose_folder_->SetImages(theme + "btn_folder_open.jpg", theme + "btn_folder_open_sel.jpg");
-  for (CCxButton* made : {choose_file_, choose_folder_}) made->text_x = kButtonTextX;
+  button(1259, choose_folder_, kTextChooseFolder, DialogRect(109, 12, 72, 14));
+  // Wide enough for the text after the picture's icon.
+  const QFontMetrics metrics(CGlobalFont::Instance().GetNormalFont());
+  for (CCxButton* made : {choose_file_, choose_folder_}) {
+    made->text_x = kButtonTextX;
+    const int needed = kButtonTextX +
+                       metrics.horizontalAdvance(
+                           UiText(made == choose_file_ ? kTextChooseFile : kTextChooseFolder)) +
+                       kButtonTextPad;
+    made->setGeometry(made->x(), made->y(), std::max(made->width(), needed), made->height());
+  }
   search_ = new CCxTextButton(this);
   search_->SetImages(QString(), QString());
   button(1232, search_, 11120, DialogRect(123, 198, 50, 14));

@@ -177,3 +177,27 @@ TEST(DeviceChange, EventTypesHaveTheirLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page as a user sees it after a search: set FILE_PAGE_SHOT to a PNG
+// path to keep the picture.
+TEST_F(FilePageTest, DrawsTheFilledPage) {
+  const SearchResults& results = SearchedMedium();
+  sink.resize(1100, 640);
+  page->resize(1100, 640);
+  page->ShowEventTypes(results);
+  page->ShowSearchResults(results);
+  page->SetFileListGroups(results.groups);
+  page->LoadGroups(results.groups, [] { return false; });
+  DeliverPosts();
+  const QImage image = GrabImage(page);
+  if (const char* path = std::getenv("FILE_PAGE_SHOT")) image.save(path);
+  const CDlgFileType* criteria = page->Criteria();
+  EXPECT_EQ(PixelAt(image, 100, 250), CDlgFileType::kBackground);
+  EXPECT_EQ(PixelAt(image, criteria->width() - 1, 300), CDlgFileType::kEdgeColor);
+  const QRect list = criteria->FileList()->geometry();
+  EXPECT_GT(list.height(), 200) << "the list takes the rest of the column";
+}
+
+}  // namespace
