@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "app/browser/dlg_search_file.h"
 #include "app/shell/dlg_bottom.h"
 #include "app/shell/dlg_loading.h"
 #include "app/shell/dlg_msg_tip.h"
@@ -363,6 +364,7 @@ void CQuillonDlg::OpenFileDialog() {
 }
 
 void CQuillonDlg::OnCommand(int id) {
+  if (id == kCommandFindFile) return RunFindFileBox();
   if (id != kCommandOpenFolder) return;
   const QString chosen =
       ChooseFolder(this, QString::fromStdString(CSetting::GetInstance()->GetLastFolder()));
@@ -372,6 +374,16 @@ void CQuillonDlg::OnCommand(int id) {
   CSetting::GetInstance()->SetLastFolder(folder);
   OpenFolder(folder, true);
   WriteOperateLog(kOpOpenFolder);
+}
+
+void CQuillonDlg::RunFindFileBox() {
+  CDlgSearchFile box(this);
+  box.SetPluginName(results_->pluginName);
+  box.SetChannels(io_names_, io_checks_);
+  const QDate today = QDate::currentDate();
+  box.SetRange(QDateTime(today, QTime(0, 0, 0)), QDateTime(today, QTime(23, 59, 59)));
+  // What the box was given back is not used yet.
+  RunModal(box);
 }
 
 void CQuillonDlg::OpenSettings() {

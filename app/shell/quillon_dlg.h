@@ -99,6 +99,8 @@ class CQuillonDlg : public QDialog {
   void OnLoadingDone(uintptr_t generation);
   void PlayFromList(const std::vector<FileGroupRecord>& list, intptr_t index);
   void OpenFileDialog();
+  // The find-file box, for today, with the input names and check marks.
+  void RunFindFileBox();
   bool Confirm(int textId);
   void CleanUp();
 

@@ -1,0 +1,138 @@
+// The thumbnail page of the file page: the groups of the current list eight
+// at a time (four columns, two rows), each cell with the first picture of
+// its group and four lines of text, and a page bar. A double click plays the
+// cell's group on the video page.
+//
+// The pictures come from thumbnail passes (thumbnail_pass.h) that run on
+// workers: the main window's loading pass after a new list
+// (GenerateThumbnails from the page host's LoadGroups) and the panel's own
+// pass after a page change. Only one pass runs at a time: a new pass stops
+// the one running and waits for its end. Each pass posts its pictures and
+// always posts its end; the page buttons are disabled while a pass runs.
+// The panel keeps its own copy of the list; the pictures it was told of are
+// deleted when that list is replaced.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/browser/thumbnail_pass.h"
+#include "app/shell/file_group.h"
+#include "app/shell/window_worker.h"
+#include "app/ui/arrange_window.h"
+#include "app/ui/post_target.h"
+#include "platform/window/native_window.h"
+
+class CCxTextButton;
+class CWndPreview;
+class QLabel;
+class QLineEdit;
+
+// A pass to the thumbnail panel: its end (the main window has its own
+// meaning for this number).
+constexpr uint32_t UM_THUMBNAILS_DONE = WM_USER + 4142;
+
+class CDlgPreview : public QWidget {
+ public:
+  static constexpr int kCells = 16;
+  static constexpr int kCellsShown = 8;
+  // The page bar's controls.
+  static constexpr int kButtonPrevious = 1160;
+  static constexpr int kButtonNext = 1161;
+  static constexpr int kButtonFirst = 1162;
+  static constexpr int kButtonLast = 1163;
+  static constexpr int kButtonGo = 1164;
+
+  explicit CDlgPreview(QWidget* parent = nullptr);
+  ~CDlgPreview() override;
+
+  // GUI thread. Stops the panel's pass, deletes the pictures of the list it
+  // replaces, resets the cells and keeps a copy of groups (opened through
+  // pluginName): page 1, the page and group counts shown. Starts no pass.
+  void SetFileGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName);
+  // Cells 0-7 show the default picture, no group and no texts.
+  void ResetCells();
+  // Stops the panel's own pass and waits for it.
+  void StopThumbnails();
+  // Any thread: the loading pass over the list of the last SetFileGroups.
+  // Returns when it is done or stopped() holds; it only posts to the panel.
+  void GenerateThumbnails(const std::function<bool()>& stopped);
+  // Shows page (1-based) and starts the panel's own pass for it; nothing for
+  // a page outside 1 to PageCount().
+  void ShowPage(int page);
+
+  // The page bar's commands.
+  void OnFirstPage();
+  void OnPreviousPage();
+  void OnNextPage();
+  void OnLastPage();
+  void OnGoPage();
+
+  // Where UM_SWITCH_PAGE and UM_PREVIEW_OPEN go; the top-level window when
+  // none is set.
+  void SetNotifyWindow(QObject* window) { notify_ = window; }
+
+  int Page() const { return page_; }
+  int PageCount() const { return page_count_; }
+  int SelectedCell() const { return selected_; }
+  bool IsPassRunning() const { return passes_running_ > 0; }
+  const std::vector<FileGroupRecord>& Groups() const { return groups_; }
+  CWndPreview* Cell(int i) const { return cells_[i]; }
+  CCxTextButton* Button(int id) const;
+  QLineEdit* PageEdit() const { return page_edit_; }
+  QLabel* PageCountLabel() const { return page_count_label_; }
+  QLabel* GroupCountLabel() const { return group_count_label_; }
+
+ protected:
+  bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void CreateControls();
+  void GoToPage(int page);
+  void EnablePageButtons(bool on);
+  void BeginPass();
+  void EndPass();
+  std::shared_ptr<const ThumbnailJob> MakeJob() const;
+  void RunPass(const std::shared_ptr<const ThumbnailJob>& job,
+               const std::function<bool()>& stopped);
+  void OnThumbnail(uint64_t list, int index, std::string path, bool fresh);
+  void FillCell(int group);
+  void OnCell(uintptr_t what, int cell);
+  void DeletePictures(const std::vector<FileGroupRecord>& kept);
+
+  CCxTextButton* buttons_[5] = {};
+  QLineEdit* page_edit_ = nullptr;
+  QLabel* page_label_ = nullptr;
+  QLabel* page_count_label_ = nullptr;
+  QLabel* group_label_ = nullptr;
+  QLabel* group_count_label_ = nullptr;
+  int page_ = 1;
+  CWndPreview* cells_[kCells] = {};
+  CArrangeWindow arrange_;
+  int selected_ = 0;
+  int page_count_ = 1;
+  QPointer<QObject> notify_;
+
+  // GUI thread: the list, which list it is and the passes not yet ended.
+  std::vector<FileGroupRecord> groups_;
+  char plugin_[48] = {};
+  uint64_t list_ = 0;
+  int passes_running_ = 0;
+
+  // Shared with the workers.
+  mutable std::mutex job_mutex_;
+  std::shared_ptr<const ThumbnailJob> job_;  // what the next loading pass works on
+  std::timed_mutex pass_mutex_;              // held by the pass that runs
+  std::atomic<uint64_t> pass_ticket_{0};     // the newest pass's number
+
+  CPostGuard guard_{this};
+  CWindowWorker worker_;
+};
