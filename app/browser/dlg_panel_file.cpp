@@ -5,7 +5,9 @@
 
 #include "app/browser/dlg_file_channel.h"
 #include "app/browser/dlg_file_list.h"
+#include "app/browser/dlg_file_search.h"
 #include "app/browser/dlg_file_type.h"
+#include "app/browser/dlg_preview.h"
 #include "app/browser/file_page_messages.h"
 #include "app/browser/wnd_calendar.h"
 #include "app/playback/gps_text.h"
@@ -29,27 +31,21 @@ SYSTEMTIME ToSystemTime(const CalendarDay& day) {
 
 CDlgPanelFile::CDlgPanelFile(QWidget* parent)
     : QWidget(parent),
-      preview_(new QWidget(this)),
+      preview_(new CDlgPreview(this)),
       criteria_(new CDlgFileType(this)),
       calendar_(new CWndCalendar(this)),
+      file_search_(new CDlgFileSearch(this)),
       channels_(new CDlgFileChannel(this)),
       guard_(this) {
   calendar_->setObjectName(QString::number(kCalendarId));
   calendar_->setGeometry(0, 0, 0, 0);
   calendar_->hide();
+  file_search_->hide();
 }
 
 CDlgPanelFile::~CDlgPanelFile() { guard_.Close(); }
 
 CDlgFileList* CDlgPanelFile::FileList() const { return criteria_->FileList(); }
-
-void CDlgPanelFile::SetPreviewPanel(QWidget* preview) {
-  delete preview_;
-  preview_ = preview;
-  preview_->setParent(this);
-  preview_->show();
-  Layout();
-}
 
 void CDlgPanelFile::SetTabButtons(QWidget* fileTab, QWidget* videoTab) {
   file_tab_ = fileTab;
@@ -64,6 +60,11 @@ void CDlgPanelFile::SetFileListGroups(const std::vector<FileGroupRecord>& groups
   // A new list comes before every loading pass (which runs only once the
   // previous one stopped), so the bars start empty for it.
   channels_->Chart()->Clear();
+}
+
+void CDlgPanelFile::SetPreviewGroups(const std::vector<FileGroupRecord>& groups,
+                                     const char* pluginName) {
+  preview_->SetFileGroups(groups, pluginName);
 }
 
 void CDlgPanelFile::UpdatePlayedMark(size_t index) {
@@ -100,7 +101,7 @@ void CDlgPanelFile::ShowEventTypes(const SearchResults& results) {
 
 void CDlgPanelFile::LoadGroups(const std::vector<FileGroupRecord>& groups,
                                const std::function<bool()>& stopped) {
-  if (makeThumbnails) makeThumbnails(groups, stopped);
+  preview_->GenerateThumbnails(stopped);
   if (stopped()) return;
   channels_->Chart()->LoadGroups(groups);
   auto loaded = std::make_shared<const std::vector<FileGroupRecord>>(groups);

@@ -16,8 +16,10 @@
 #include "app/ui/post_target.h"
 
 class CDlgFileChannel;
-class CDlgFileType;
 class CDlgFileList;
+class CDlgFileSearch;
+class CDlgFileType;
+class CDlgPreview;
 class CWndCalendar;
 
 class CDlgPanelFile : public QWidget {
@@ -34,21 +36,15 @@ class CDlgPanelFile : public QWidget {
   CDlgFileList* FileList() const;
   CDlgFileChannel* Channels() const { return channels_; }
   CWndCalendar* Calendar() const { return calendar_; }
-  QWidget* Preview() const { return preview_; }
-
-  // The thumbnail panel takes the place below the channel bars; the page
-  // owns it from here on (the place holder it had goes).
-  void SetPreviewPanel(QWidget* preview);
-  // Makes the thumbnails of the groups on the loading worker; it polls
-  // stopped and posts, never waits. Set together with the thumbnail panel.
-  std::function<void(const std::vector<FileGroupRecord>& groups,
-                     const std::function<bool()>& stopped)>
-      makeThumbnails;
+  CDlgPreview* Preview() const { return preview_; }
   // The top bar's file-page and video-page tabs, which the frame joins.
   void SetTabButtons(QWidget* fileTab, QWidget* videoTab);
 
   // What the main window asks of the file page.
   void SetFileListGroups(const std::vector<FileGroupRecord>& groups);
+  // The groups that pass the criteria, for the thumbnails (the main window
+  // hands them to the video page at the same time).
+  void SetPreviewGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName);
   void UpdatePlayedMark(size_t index);
   void EnableCriteria(bool on);
   SearchCriteria GetCriteria() const;
@@ -56,8 +52,9 @@ class CDlgPanelFile : public QWidget {
   SYSTEMTIME GetSelectedDay() const;
   void ShowSearchResults(const SearchResults& results);
   void ShowEventTypes(const SearchResults& results);
-  // On the loading worker: thumbnails, then the channel bars, then
-  // UM_FILES_LOADED to the page (both skipped once stopped).
+  // On the loading worker: the thumbnails of the preview's groups, then the
+  // channel bars of groups and UM_FILES_LOADED to the page (both skipped
+  // once stopped).
   void LoadGroups(const std::vector<FileGroupRecord>& groups, const std::function<bool()>& stopped);
 
  protected:
@@ -71,9 +68,10 @@ class CDlgPanelFile : public QWidget {
   void Layout();
   QRect TabRect(QWidget* tab) const;
 
-  QWidget* preview_;
+  CDlgPreview* preview_;
   CDlgFileType* criteria_;
   CWndCalendar* calendar_;
+  CDlgFileSearch* file_search_;  // kept, never shown
   CDlgFileChannel* channels_;
   QPointer<QWidget> file_tab_;
   QPointer<QWidget> video_tab_;

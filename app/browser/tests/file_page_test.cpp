@@ -6,6 +6,7 @@
 #include "app/browser/dlg_file_channel.h"
 #include "app/browser/dlg_file_list.h"
 #include "app/browser/dlg_file_type.h"
+#include "app/browser/dlg_preview.h"
 #include "app/browser/dlg_panel_file.h"
 #include "app/browser/file_page_messages.h"
 #include "app/browser/tests/browser_test_support.h"
@@ -59,10 +60,6 @@ TEST_F(FilePageTest, LaysOutCriteriaChannelsAndThumbnails) {
     EXPECT_EQ(page->Channels()->geometry(), c.channels);
     EXPECT_EQ(page->Preview()->geometry(), c.preview);
   }
-  auto* thumbnails = new QWidget;
-  page->SetPreviewPanel(thumbnails);
-  EXPECT_EQ(page->Preview(), thumbnails);
-  EXPECT_EQ(thumbnails->geometry(), QRect(350, 100, 450, 301));
   EXPECT_TRUE(page->Calendar()->isHidden());
 }
 
@@ -120,16 +117,14 @@ TEST_F(FilePageTest, OffersTheMainWindowItsCriteriaAndResults) {
 
 TEST_F(FilePageTest, LoadingFillsTheBarsAndTellsThePage) {
   const SearchResults& results = SearchedMedium();
-  std::vector<size_t> thumbnailed;
-  page->makeThumbnails = [&](const auto& groups, const auto&) {
-    thumbnailed.push_back(groups.size());
-  };
+  page->SetPreviewGroups(results.groups, results.pluginName);
   CWndChannelRecord* chart = page->Channels()->Chart();
   page->LoadGroups(results.groups, [] { return true; });
   EXPECT_TRUE(chart->AllLane().IsEmpty()) << "stopped: no bars";
   page->LoadGroups(results.groups, [] { return false; });
-  EXPECT_EQ(thumbnailed, (std::vector<size_t>{2, 2}));
   EXPECT_FALSE(chart->AllLane().IsEmpty());
+  DeliverPosts();
+  EXPECT_NE(page->Preview()->Groups()[0].thumbnail[0], '\0') << "the thumbnails came first";
 
   // A renamed type reloads the bars from the groups loaded last.
   DeliverPosts();
@@ -189,6 +184,7 @@ TEST_F(FilePageTest, DrawsTheFilledPage) {
   page->ShowEventTypes(results);
   page->ShowSearchResults(results);
   page->SetFileListGroups(results.groups);
+  page->SetPreviewGroups(results.groups, results.pluginName);
   page->LoadGroups(results.groups, [] { return false; });
   DeliverPosts();
   const QImage image = GrabImage(page);
