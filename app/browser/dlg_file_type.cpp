@@ -145,22 +145,21 @@ void CDlgFileType::CreateButtons() {
     made->setGeometry(place);
     return made;
   };
-  choose_file_ = new CCxTextButton(this);
-  choose_file_->SetImages(theme + "btn_open_file.jpg", theme + "btn_open_file_sel.jpg");
-  button(1216, choose_file_, kTextChooseFile, DialogRect(12, 12, 72, 14));
-  choose_folder_ = new CCxButton(this);
-  choose_folder_->SetImages(theme + "btn_folder_open.jpg", theme + "btn_folder_open_sel.jpg");
-  button(1259, choose_folder_, kTextChooseFolder, DialogRect(109, 12, 72, 14));
-  // Wide enough for the text after the picture's icon.
+  // The open buttons: a picture with an icon, the text after it, and wide
+  // enough for the text.
   const QFontMetrics metrics(CGlobalFont::Instance().GetNormalFont());
-  for (CCxButton* made : {choose_file_, choose_folder_}) {
+  const auto open_button = [&](int id, CCxButton* made, int textId, const QString& picture,
+                               QRect place) {
+    made->SetImages(theme + picture + ".jpg", theme + picture + "_sel.jpg");
     made->text_x = kButtonTextX;
-    const int needed = kButtonTextX +
-                       metrics.horizontalAdvance(
-                           UiText(made == choose_file_ ? kTextChooseFile : kTextChooseFolder)) +
-                       kButtonTextPad;
-    made->setGeometry(made->x(), made->y(), std::max(made->width(), needed), made->height());
-  }
+    const int needed = kButtonTextX + metrics.horizontalAdvance(UiText(textId)) + kButtonTextPad;
+    place.setWidth(std::max(place.width(), needed));
+    return button(id, made, textId, place);
+  };
+  choose_file_ = open_button(1216, new CCxTextButton(this), kTextChooseFile, "btn_open_file",
+                             DialogRect(12, 12, 72, 14));
+  choose_folder_ = open_button(1259, new CCxButton(this), kTextChooseFolder, "btn_folder_open",
+                               DialogRect(109, 12, 72, 14));
   search_ = new CCxTextButton(this);
   search_->SetImages(QString(), QString());
   button(1232, search_, 11120, DialogRect(123, 198, 50, 14));
