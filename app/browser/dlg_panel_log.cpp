@@ -16,6 +16,7 @@
 #include "app/browser/log_texts.h"
 #include "app/browser/operate_log_import.h"
 #include "app/browser/operate_log_query.h"
+#include "app/browser/picker_time.h"
 #include "app/shell/dlg_msg_tip.h"
 #include "app/shell/operate_log.h"
 #include "app/shell/setting.h"
@@ -82,18 +83,6 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-SYSTEMTIME ToSystemTime(const QDate& date, const QTime& time) {
-  SYSTEMTIME st{};
-  st.wYear = static_cast<uint16_t>(date.year());
-  st.wMonth = static_cast<uint16_t>(date.month());
-  st.wDay = static_cast<uint16_t>(date.day());
-  st.wDayOfWeek = static_cast<uint16_t>(date.dayOfWeek() % 7);
-  st.wHour = static_cast<uint16_t>(time.hour());
-  st.wMinute = static_cast<uint16_t>(time.minute());
-  st.wSecond = static_cast<uint16_t>(time.second());
-  return st;
-}
 
 QString Number(int n) { return QString::number(n); }
 
@@ -304,8 +293,8 @@ void CDlgPanelLog::OnColorChanged(CColorPicker* picker, int kind) {
 // --- Time range ------------------------------------------------------------------
 
 void CDlgPanelLog::GetTimeRange(SYSTEMTIME& start, SYSTEMTIME& end) const {
-  start = ToSystemTime(start_date_->date(), start_time_->time());
-  end = ToSystemTime(end_date_->date(), end_time_->time());
+  start = PickerTime(start_date_->date(), start_time_->time());
+  end = PickerTime(end_date_->date(), end_time_->time());
 }
 
 bool CDlgPanelLog::CheckTimeRange() {

@@ -44,6 +44,27 @@ Painter ButtonFace(QColor top, QColor bottom, QColor frame) {
   };
 }
 
+// A push button face with a small folder or document drawn at its left end,
+// where the button's text leaves room.
+Painter IconButtonFace(QColor top, QColor bottom, QColor frame, bool folder) {
+  return [=](QPainter& p, const QSize& s) {
+    ButtonFace(top, bottom, frame)(p, s);
+    const QRectF icon(7.5, (s.height() - 12) / 2.0 + 0.5, 14, 11);
+    p.setPen(QPen(QColor(0x6A, 0x6A, 0x6A), 1));
+    if (folder) {
+      p.setBrush(QColor(0xF2, 0xC8, 0x5C));
+      p.drawRect(icon.adjusted(0, 2, 0, 0));
+      p.drawRect(QRectF(icon.x(), icon.y(), 6, 2));
+    } else {
+      p.setBrush(Qt::white);
+      p.drawRect(icon.adjusted(2, -1, -2, 1));
+      for (int line = 0; line < 3; ++line)
+        p.drawLine(QPointF(icon.x() + 4, icon.y() + 2.5 + 3 * line),
+                   QPointF(icon.right() - 4, icon.y() + 2.5 + 3 * line));
+    }
+  };
+}
+
 bool Save(const QString& path, const QSize& size, const Painter& paint) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -76,6 +97,7 @@ int main(int argc, char** argv) {
   const QSize close_size(20, 22);   // the title bar's close button
   const QSize button_size(80, 26);  // a dialog's push button
   const QSize long_button_size(180, 26);
+  const QSize open_button_size(108, 23);
   struct Picture {
     const char* name;
     QSize size;
@@ -96,6 +118,19 @@ int main(int argc, char** argv) {
        ButtonFace(QColor(0xFC, 0xFC, 0xFC), QColor(0xDC, 0xDC, 0xDC), QColor(0x9A, 0x9A, 0x9A))},
       {"btn_very_long_over.jpg", long_button_size,
        ButtonFace(QColor(0xEA, 0xF4, 0xFF), QColor(0xB8, 0xD8, 0xF6), QColor(0x5A, 0x8C, 0xC8))},
+      // The file page's open buttons.
+      {"btn_open_file.jpg", open_button_size,
+       IconButtonFace(QColor(0xFC, 0xFC, 0xFC), QColor(0xDC, 0xDC, 0xDC), QColor(0x9A, 0x9A, 0x9A),
+                      false)},
+      {"btn_open_file_sel.jpg", open_button_size,
+       IconButtonFace(QColor(0xEA, 0xF4, 0xFF), QColor(0xB8, 0xD8, 0xF6), QColor(0x5A, 0x8C, 0xC8),
+                      false)},
+      {"btn_folder_open.jpg", open_button_size,
+       IconButtonFace(QColor(0xFC, 0xFC, 0xFC), QColor(0xDC, 0xDC, 0xDC), QColor(0x9A, 0x9A, 0x9A),
+                      true)},
+      {"btn_folder_open_sel.jpg", open_button_size,
+       IconButtonFace(QColor(0xEA, 0xF4, 0xFF), QColor(0xB8, 0xD8, 0xF6), QColor(0x5A, 0x8C, 0xC8),
+                      true)},
   };
   for (const Picture& picture : pictures) {
     if (!Save(folder + picture.name, picture.size, picture.paint)) return 1;
