@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// Rate 0 is normal speed, r > 0 runs at 2r and r < 0 at 1 / (2|r|).
+// The rate's factor is PlayRateFactor (engine/play_rate.h).
 // Slow rates divide; the part of the division that does not make a whole
 // microsecond is carried in remainder to the next call, so even the slowest
 // rates move the clock on short ticks. Other rates clear the carry.

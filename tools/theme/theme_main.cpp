@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "chart_pictures.h"
+#include "ctrl_bar_pictures.h"
 #include "shell_pictures.h"
 
 namespace {
@@ -109,5 +110,6 @@ int main(int argc, char** argv) {
   for (const Picture& picture : common) {
     if (!Save(theme.filePath("Common/") + picture.name, picture.size, picture.paint)) return 1;
   }
+  if (!DrawCtrlBarPictures(theme)) return 1;
   return DrawShellPictures(theme) && DrawChartPictures(theme) ? 0 : 1;
 }

@@ -1,0 +1,7 @@
+// The pictures of the video page's control bar: its background, the playing
+// and layout buttons, the sound button and the two seek bars.
+#pragma once
+
+#include <QDir>
+
+bool DrawCtrlBarPictures(const QDir& theme);
