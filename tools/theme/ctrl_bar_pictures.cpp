@@ -181,6 +181,21 @@ Paint Thumb() {
   };
 }
 
+// An arrow of the picker strip, 20 pixels across, pointing up or down.
+Paint PickerArrow(bool up, bool pressed) {
+  return [=](QPainter& p, const QSize& s) {
+    p.fillRect(QRect(QPoint(0, 0), s),
+               pressed ? QColor(0x7C, 0x7C, 0x7C) : QColor(0x49, 0x49, 0x49));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE8, 0xE8, 0xE8));
+    const qreal cx = s.width() / 2.0;
+    const qreal top = 6;
+    const qreal bottom = s.height() - 6;
+    p.drawPolygon(up ? QPolygonF{{cx - 5, bottom}, {cx + 5, bottom}, {cx, top}}
+                     : QPolygonF{{cx - 5, top}, {cx + 5, top}, {cx, bottom}});
+  };
+}
+
 // The bar's background: flat, a line along the top, the ends closed.
 Paint Background(int side) {
   return [=](QPainter& p, const QSize& s) {
@@ -252,6 +267,10 @@ bool DrawCtrlBarPictures(const QDir& theme) {
       {"play_ctrl_bar/slider_sound.bmp", volume, white, Track(kTrack)},
       {"play_ctrl_bar/slider_sound_sel.bmp", volume, white, Track(kFill)},
       {"play_ctrl_bar/slider_sound_thumb.bmp", QSize(5, 9), white, Thumb()},
+      {"picker/arrow_up.bmp", QSize(20, 20), white, PickerArrow(true, false)},
+      {"picker/arrow_up_sel.bmp", QSize(20, 20), white, PickerArrow(true, true)},
+      {"picker/arrow_down.bmp", QSize(20, 20), white, PickerArrow(false, false)},
+      {"picker/arrow_down_sel.bmp", QSize(20, 20), white, PickerArrow(false, true)},
   };
   pictures.insert(pictures.end(), std::begin(others), std::end(others));
   for (const Picture& picture : pictures)
