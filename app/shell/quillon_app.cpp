@@ -7,8 +7,8 @@
 #include "app/shell/application_setup.h"
 #include "app/shell/dlg_login.h"
 #include "app/shell/dlg_relation.h"
-#include "app/shell/empty_pages.h"
 #include "app/shell/language.h"
+#include "app/shell/main_pages.h"
 #include "app/shell/map_library_start.h"
 #include "app/shell/operate_log.h"
 #include "app/shell/quillon_dlg.h"
@@ -23,7 +23,7 @@
 #include "platform/core/paths.h"
 
 CQuillonApp::CQuillonApp(std::vector<std::string> args)
-    : makePages([] { return std::make_unique<CEmptyPages>(); }),
+    : makePages([] { return std::make_unique<CMainPages>(); }),
       askAssociations([] { AskFileAssociations(); }),
       restartProgram(platform::ProgramPath()),
       args_(std::move(args)) {

@@ -60,6 +60,8 @@ class ProgramTest : public testing::Test {
   int RunProgram(std::vector<std::string> args, Answers& answers, CQuillonApp** out = nullptr) {
     args.insert(args.begin(), "tarnview");
     CQuillonApp program(args);
+    // Plain pages that note what they are handed; the video page has its own tests.
+    program.makePages = [] { return std::make_unique<CEmptyPages>(); };
     program.restartProgram = restart_program;
     if (out) *out = &program;
     CDialogAnswer answer([&](QDialog& box) {
