@@ -102,8 +102,9 @@ bool CQuillonApp::eventFilter(QObject* watched, QEvent* e) {
   const int key = static_cast<QKeyEvent*>(e)->key();
   if (key == Qt::Key_F1) return true;
   // Only while the main window is the box in front: Esc in a message box
-  // belongs to that box.
-  if (key == Qt::Key_Escape && main_ && QApplication::activeModalWidget() == main_) {
+  // or an open menu (a cell's menu) belongs to that box or menu.
+  if (key == Qt::Key_Escape && main_ && QApplication::activeModalWidget() == main_ &&
+      !QApplication::activePopupWidget()) {
     main_->OnEscape();
     return true;
   }

@@ -177,8 +177,10 @@ void CDlgPanelVideo::FillPicker() {
   for (int i = 0; i < n; ++i) {
     const FileGroupRecord& group = groups[i];
     const SYSTEMTIME& start = group.set.start;
+    // A group whose thumbnail is not made yet shows the placeholder picture.
+    const size_t length = strnlen(group.thumbnail, MAX_PATH);
     const QString thumbnail =
-        QString::fromUtf8(group.thumbnail, strnlen(group.thumbnail, MAX_PATH));
+        length ? QString::fromUtf8(group.thumbnail, static_cast<int>(length)) : PlaceholderImage();
     picker_->AddItem(PickerItem{
         thumbnail, QString::asprintf("%02d:%02d:%02d", start.wHour, start.wMinute, start.wSecond),
         i, 0});

@@ -77,6 +77,7 @@ CDlgVideo::CDlgVideo(QWidget* parent, CVideoPageOwner* owner)
   ctrl_bar_->SetCommandWindow(this);
   ctrl_bar_->Progress()->SetNotifyWnd(this);
   ctrl_bar_->Volume()->SetNotifyWnd(this);
+  ctrl_bar_->Volume()->SetPos(player_.GetVolume());
   ctrl_bar_->show();
   _VEXO_DWOpenDraw(&draw_);
   if (draw_) _VEXO_DWInitDraw(draw_, kDrawWidth, kDrawHeight);

@@ -14,6 +14,7 @@
 #include "chart_pictures.h"
 #include "ctrl_bar_pictures.h"
 #include "shell_pictures.h"
+#include "video_pictures.h"
 
 namespace {
 
@@ -111,5 +112,5 @@ int main(int argc, char** argv) {
     if (!Save(theme.filePath("Common/") + picture.name, picture.size, picture.paint)) return 1;
   }
   if (!DrawCtrlBarPictures(theme)) return 1;
-  return DrawShellPictures(theme) && DrawChartPictures(theme) ? 0 : 1;
+  return DrawShellPictures(theme) && DrawChartPictures(theme) && DrawVideoPictures(theme) ? 0 : 1;
 }

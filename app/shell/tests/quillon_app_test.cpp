@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QMenu>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,15 @@ TEST_F(ProgramTest, EscAsksToCloseAndF1DoesNothing) {
     main.activateWindow();
     QTest::keyClick(&main, Qt::Key_F1);
     EXPECT_EQ(questions, 0);
+    {
+      // Esc in an open menu (a video cell's) closes the menu, nothing more.
+      QMenu menu(&main);
+      menu.addAction("item");
+      menu.popup(main.mapToGlobal(QPoint(100, 100)));
+      QTest::keyClick(&menu, Qt::Key_Escape);
+      EXPECT_FALSE(menu.isVisible());
+      EXPECT_EQ(questions, 0);
+    }
     main.ToggleFullScreen();
     QTest::keyClick(&main, Qt::Key_Escape);
     EXPECT_FALSE(main.IsFullScreen()) << "Esc leaves full screen";
