@@ -77,6 +77,27 @@ TEST_F(VideoPageTest, PlayingAGroupRunsTheStepsInOrderAndFillsEveryCell) {
   EXPECT_TRUE(PicturesInCells(4));
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(page.GetCell(i)->View()->IsZoomSelectionAllowed());
   EXPECT_TRUE(page.StatusText().isEmpty());
+  page.StopPlayback();
+  EXPECT_EQ(owner.calls.back(), "closed");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(HasPicture(page.GetCell(i)->View())) << "cell " << i << " shows the background";
+    EXPECT_FALSE(page.GetCell(i)->View()->IsZoomSelectionAllowed());
+  }
+}
+
+TEST_F(VideoPageTest, LayoutChosenOnThePageIsTheOneTheNextStartShows) {
+  page.OnCommand(CDlgCtrlBar::kTwoWindows);
+  EXPECT_EQ(page.Layout().Mode(), 81);
+  EXPECT_EQ(CSetting::GetInstance()->GetWindowCount(), 2);
+  page.SetLayoutMode(10);
+  EXPECT_EQ(CSetting::GetInstance()->GetWindowCount(), 1) << "the settings box shows one cell";
+  CSetting::GetInstance()->Load({"tarnview"});  // as a restart reads it
+  CDlgVideo next(nullptr, &owner);
+  next.resize(800, 600);
+  next.show();
+  EXPECT_EQ(next.Layout().Mode(), 10);
+  EXPECT_TRUE(next.GetCell(0)->isVisible());
+  EXPECT_FALSE(next.GetCell(1)->isVisible());
 }
 
 }  // namespace
