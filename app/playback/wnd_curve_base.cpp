@@ -8,8 +8,8 @@
 #include "app/ui/draw_utils.h"
 #include "app/ui/popup_draw.h"
 #include "app/ui/qt_convert.h"
+#include "app/ui/theme_folder.h"
 #include "app/ui/window_message.h"
-#include "platform/core/paths.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool Contains(const RECT& r, QPoint p) {
 }  // namespace
 
 QString ChartSkinFile(const char* relative) {
-  return QString::fromStdString(platform::ProgramFolder()) + "Theme/" + relative;
+  return QString::fromStdString(GetThemeFolder()) + relative;
 }
 
 CWndCurveBase::CWndCurveBase(QWidget* parent) : QWidget(parent) {

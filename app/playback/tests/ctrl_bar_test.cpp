@@ -18,10 +18,6 @@ QString LanguageText(int id) {
   return QString::fromStdString(CLanguage::GetInstance()->GetText(id));
 }
 
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 class CtrlBarTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -47,16 +43,16 @@ TEST_F(CtrlBarTest, LayoutAtWidthSixHundred) {
     EXPECT_EQ(button->geometry(), QRect(xs[i], 28, 30, 30)) << kRowIds[i];
     EXPECT_FALSE(button->isHidden());
   }
-  EXPECT_TRUE(SameRect(bar->SeparatorRect(0), RECT{198, 18, 201, 58}));
-  EXPECT_TRUE(SameRect(bar->SeparatorRect(1), RECT{363, 18, 366, 58}));
+  EXPECT_EQ(bar->SeparatorRect(0), (RECT{198, 18, 201, 58}));
+  EXPECT_EQ(bar->SeparatorRect(1), (RECT{363, 18, 366, 58}));
 
   // The progress bar ends 114 pixels from the right; the sound button
   // follows 16 pixels later, then the volume bar.
   EXPECT_EQ(bar->Progress()->geometry(), QRect(10, 18, 476, 7));
   EXPECT_EQ(bar->Button(1125)->geometry(), QRect(502, 15, 15, 14));
   EXPECT_EQ(bar->Volume()->geometry(), QRect(523, 17, 61, 9));
-  EXPECT_TRUE(SameRect(bar->TimeTextRect(), RECT{40, 1, 476, 14}));
-  EXPECT_TRUE(SameRect(bar->RateTextRect(), RECT{10, 1, 40, 14}));
+  EXPECT_EQ(bar->TimeTextRect(), (RECT{40, 1, 476, 14}));
+  EXPECT_EQ(bar->RateTextRect(), (RECT{10, 1, 40, 14}));
   for (const CStaticProgress* p : {bar->Progress(), bar->Volume()}) {
     EXPECT_EQ(p->GetMax(), 100);
     EXPECT_EQ(p->cursor().shape(), Qt::PointingHandCursor);

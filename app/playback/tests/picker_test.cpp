@@ -14,10 +14,6 @@
 
 namespace {
 
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 void Fill(CWndPicker& picker, int n, const QString& image = {}) {
   for (int i = 0; i < n; ++i) picker.AddItem({image, QString("Item %1").arg(i), i, 0});
   picker.Rebuild();
@@ -61,10 +57,10 @@ TEST(PickerTest, ItemsKeepTheVideoShapeAlongBothDirections) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vertical);
     auto picker = MakePicker(c.vertical, c.items);
-    EXPECT_TRUE(SameRect(picker->GetItemArea(), c.area));
+    EXPECT_EQ(picker->GetItemArea(), c.area);
     EXPECT_EQ(picker->GetItemSize(), c.item);
-    EXPECT_TRUE(SameRect(picker->GetImageRect(), c.image));
-    EXPECT_TRUE(SameRect(picker->GetTextRect(), c.text));
+    EXPECT_EQ(picker->GetImageRect(), c.image);
+    EXPECT_EQ(picker->GetTextRect(), c.text);
     EXPECT_EQ(picker->GetStripSize(), c.strip);
   }
 }

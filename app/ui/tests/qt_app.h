@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "platform/core/win_types.h"
@@ -35,3 +36,11 @@ QString WriteSolidPicture(const QString& name, int width, int height, COLORREF c
 std::string MakeTempFolder();
 // Lets posted events run.
 void ProcessEvents();
+
+// RECTs in test expectations, in RECT's own (global) namespace.
+inline bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline void PrintTo(const RECT& r, std::ostream* os) {
+  *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
