@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "app/export/dlg_capture.h"
 #include "app/playback/dlg_curve.h"
 #include "app/playback/wnd_curve_template.h"
 #include "app/playback/wnd_io.h"
@@ -49,7 +50,8 @@ CDlgPanelVideo::CDlgPanelVideo(QWidget* parent, CVideoPageOwner* owner)
       map_host_(new CWndFrame(this)),
       picker_(new CWndPickerManager(this)),
       show_picker_(CSetting::GetInstance()->GetShowPicker() != 0),
-      picker_button_(new CCxButton(this)) {
+      picker_button_(new CCxButton(this)),
+      capture_(std::make_unique<CDlgCapture>(owner ? owner->PickerTarget() : nullptr)) {
   map_host_->setObjectName(QString::number(kMapHostId));
   picker_->setObjectName(QString::number(kPickerId));
   picker_button_->setObjectName(QString::number(kPickerButtonId));
@@ -73,6 +75,8 @@ CDlgPanelVideo::CDlgPanelVideo(QWidget* parent, CVideoPageOwner* owner)
   }
   setFocusPolicy(Qt::StrongFocus);
 }
+
+CDlgPanelVideo::~CDlgPanelVideo() = default;
 
 void CDlgPanelVideo::SetPickerButtonImages() {
   const char* side = show_picker_ ? "left" : "right";
@@ -139,6 +143,12 @@ void CDlgPanelVideo::ShowSideWindows(bool show) {
     picker_button_->setVisible(show);
   }
   if (setting->GetShowCurve()) curve_->setVisible(show);
+  if (!show) capture_->hide();
+}
+
+void CDlgPanelVideo::hideEvent(QHideEvent* e) {
+  capture_->hide();
+  QWidget::hideEvent(e);
 }
 
 void CDlgPanelVideo::keyPressEvent(QKeyEvent* e) {

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/shell/file_group.h"
@@ -14,6 +15,7 @@
 #include "platform/core/win_types.h"
 
 class CCxButton;
+class CDlgCapture;
 class CDlgCurve;
 class CDlgVideo;
 class CVideoPageOwner;
@@ -28,6 +30,7 @@ class CDlgPanelVideo : public QWidget, public CTelemetryView {
   static constexpr int kPlaceholders = 30;
 
   CDlgPanelVideo(QWidget* parent, CVideoPageOwner* owner);
+  ~CDlgPanelVideo() override;
 
   CDlgVideo* Video() const { return video_; }
   CDlgCurve* Charts() const { return curve_; }
@@ -35,6 +38,7 @@ class CDlgPanelVideo : public QWidget, public CTelemetryView {
   CWndPickerManager* Picker() const { return picker_; }
   CCxButton* PickerButton() const { return picker_button_; }
   QRect PickerRect() const { return picker_rect_; }
+  CDlgCapture* CapturePopup() const { return capture_.get(); }
 
   void SetFullScreen(bool on);
   bool IsFullScreen() const { return full_screen_; }
@@ -64,6 +68,7 @@ class CDlgPanelVideo : public QWidget, public CTelemetryView {
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
@@ -82,5 +87,7 @@ class CDlgPanelVideo : public QWidget, public CTelemetryView {
   const std::vector<FileGroupRecord>* groups_ = nullptr;
   bool show_picker_;
   CCxButton* picker_button_;
+  // A window of its own (no parent): it goes with the panel.
+  std::unique_ptr<CDlgCapture> capture_;
   std::function<void(size_t)> played_mark_;
 };

@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include <cstring>
+#include <filesystem>
 
+#include "app/export/dlg_convert.h"
 #include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/dlg_curve.h"
 #include "app/playback/playback_messages.h"
@@ -79,6 +81,7 @@ CDlgVideo::CDlgVideo(QWidget* parent, CVideoPageOwner* owner)
   ctrl_bar_->Volume()->SetNotifyWnd(this);
   ctrl_bar_->Volume()->SetPos(player_.GetVolume());
   ctrl_bar_->show();
+  convert_box_ = new CDlgConvert(this);
   _VEXO_DWOpenDraw(&draw_);
   if (draw_) _VEXO_DWInitDraw(draw_, kDrawWidth, kDrawHeight);
 }
@@ -86,6 +89,7 @@ CDlgVideo::CDlgVideo(QWidget* parent, CVideoPageOwner* owner)
 CDlgVideo::~CDlgVideo() {
   guard_.Close();
   if (hover_) hover_->close();
+  RemoveHoverBitmap();
   // The engine's threads end before the cells they draw into go.
   player_.Stop();
   player_.CloseFile();
@@ -342,6 +346,9 @@ intptr_t CDlgVideo::OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
     case UM_PROGRESS_HOVER:
       OnHover(static_cast<int>(wParam), static_cast<int>(lParam));
       return 0;
+    case UM_VIDEO_PARAM_CHANGED:
+      OnVideoParamChanged(wParam);
+      return 0;
     default:
       return CQtNativeWindow::OnWindowMessage(msg, wParam, lParam);
   }
@@ -446,13 +453,15 @@ void CDlgVideo::OnCommand(int id) {
     case CDlgCtrlBar::kPriorGroup:
       return PlayPrior();
     case CDlgCtrlBar::kSnapshot:
+      return CaptureSnapshot();
     case CDlgCtrlBar::kConvert:
+      return OpenConvertBox();
     case CDlgCtrlBar::kBatchConvert:
+      return OpenBatchConvert();
     case CDlgCtrlBar::kReport:
+      return ShowReport();
     case CDlgCtrlBar::kPictureParams:
-      // The snapshot, conversion, batch, report and picture-parameter boxes
-      // are opened here once they are part of the program.
-      return;
+      return OpenColourBox();
     default:
       return;
   }
@@ -564,9 +573,14 @@ void CDlgVideo::ShowHoverFrame(int ms) {
   preview.SetPluginName(player_.GetPluginName());
   if (preview.OpenFile(paths, channels, windows, false) != 0) return;
   if (!hover_) hover_ = std::make_unique<CVideoHoverWnd>();
+  // A new private file each time, made exclusively; the one shown before
+  // goes once the window shows the new one.
   const std::string bitmap = MakeTempBmpPath("preview");
+  if (bitmap.empty()) return;
   preview.GetFrameBmp(bitmap, ms);
   hover_->SetImage(QString::fromStdString(bitmap), w, h);
+  RemoveHoverBitmap();
+  hover_bitmap_ = bitmap;
   const SYSTEMTIME moment = SystemTimeAddSeconds(file_info_.start, ms / 1000);
   hover_->SetText(QString::fromStdString(FormatSystemTime(moment)));
   const CStaticProgress* bar = ctrl_bar_->Progress();
@@ -575,6 +589,13 @@ void CDlgVideo::ShowHoverFrame(int ms) {
   hover_->ShowAt(x, origin.y() - CVideoHoverWnd::kPictureWidth * h / w);
   if (hover_timer_) killTimer(hover_timer_);
   hover_timer_ = startTimer(kHoverTimerMs);
+}
+
+void CDlgVideo::RemoveHoverBitmap() {
+  if (hover_bitmap_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(hover_bitmap_, ignored);
+  hover_bitmap_.clear();
 }
 
 // --- Cells ------------------------------------------------------------------------

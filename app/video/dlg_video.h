@@ -21,8 +21,10 @@
 #include "app/ui/qt_native_window.h"
 #include "app/video/video_cell_host.h"
 
+class CDlgConvert;
 class CDlgCtrlBar;
 class CDlgCurve;
+class CDlgVideoParam;
 class CVideoHoverWnd;
 class CVideoPageOwner;
 class CWndVideo;
@@ -97,6 +99,15 @@ class CDlgVideo : public CQtNativeWindow, public CVideoCellHost {
   void SetSoundOn(bool on);
   void PlayNext();
   void PlayPrior();
+  // The boxes the control bar opens.
+  void CaptureSnapshot();
+  void OpenConvertBox();
+  void OpenBatchConvert();
+  void ShowReport();
+  void OpenColourBox();
+  // The convert box, made with the page and hidden until used.
+  CDlgConvert* ConvertBox() const { return convert_box_; }
+  bool IsConverting() const;
 
   // The cells' actions.
   void SelectCell(int index) override;
@@ -144,6 +155,10 @@ class CDlgVideo : public CQtNativeWindow, public CVideoCellHost {
   void UpdateSoundLook();
   void SetVolumeFromBar(int volume);
   void ShowHoverFrame(int ms);
+  void RemoveHoverBitmap();
+  // The channel numbers of the playing group's files, one per opened file.
+  std::vector<int> PlayingChannels() const;
+  void OnVideoParamChanged(uintptr_t box);
 
   CVideoPageOwner* owner_;
   std::array<CWndVideo*, kCells> cells_{};
@@ -174,6 +189,10 @@ class CDlgVideo : public CQtNativeWindow, public CVideoCellHost {
   std::unique_ptr<CQtNativeWindow> hover_target_;
   int progress_timer_ = 0;
   int hover_timer_ = 0;
+  std::string hover_bitmap_;
+  CDlgConvert* convert_box_ = nullptr;
+  // While the picture-parameter box runs: the one whose changes apply.
+  CDlgVideoParam* colour_box_ = nullptr;
   QString status_text_;
   CDlgCurve* charts_ = nullptr;
   std::function<void(int)> on_played_;

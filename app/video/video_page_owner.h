@@ -4,7 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "app/shell/file_group.h"
 #include "engine/kamu.h"
 
 class CCxImg;
@@ -27,7 +29,7 @@ class CVideoPageOwner {
   // The engine hands the playing group's info frames to this callback.
   virtual InfoFrameCallback InfoFrameHandler() const = 0;
   virtual void* InfoFrameUser() = 0;
-  // The window that receives UM_PICKER_SELECT.
+  // The window that receives UM_PICKER_SELECT and the snapshot popup's clicks.
   virtual QObject* PickerTarget() = 0;
 
   virtual void ToggleFullScreen() = 0;
@@ -37,4 +39,8 @@ class CVideoPageOwner {
   virtual void OpenSettings() = 0;
   // Drawn in every cell while nothing plays.
   virtual const CCxImg& BackgroundImage() const = 0;
+  // The main window's whole list of file groups, which the batch box offers:
+  // the page's own list may hold only the groups that passed the criteria.
+  // Null: the page's list is the whole list.
+  virtual const std::vector<FileGroupRecord>* AllGroups() const { return nullptr; }
 };

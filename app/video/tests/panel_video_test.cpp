@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "app/export/dlg_capture.h"
 #include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/dlg_curve.h"
 #include "app/playback/wnd_picker.h"
@@ -138,6 +139,25 @@ TEST_F(PanelTest, FullScreenShowsThePlayerAloneUntilEsc) {
   EXPECT_TRUE(panel.MapHost()->isVisible());
   EXPECT_TRUE(panel.Picker()->isVisible());
   EXPECT_TRUE(panel.Video()->ControlBar()->isVisible());
+}
+
+// The snapshot popup is a window of its own, told to the main window, and
+// goes out of sight with the panel's side windows and with the panel.
+TEST_F(PanelTest, SnapshotPopupHidesWithTheSideWindowsAndThePanel) {
+  CDlgPanelVideo panel(nullptr, &owner);
+  panel.resize(1000, 600);
+  panel.show();
+  CDlgCapture* popup = panel.CapturePopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->parentWidget(), nullptr);
+  EXPECT_FALSE(popup->isVisible()) << "nothing shows it on its own";
+  popup->show();
+  panel.SetFullScreen(true);
+  EXPECT_FALSE(popup->isVisible());
+  panel.SetFullScreen(false);
+  popup->show();
+  panel.hide();
+  EXPECT_FALSE(popup->isVisible());
 }
 
 TEST_F(PanelTest, PickerButtonFoldsThePickerAndMovesTheMap) {

@@ -32,12 +32,14 @@ class CVideoTestOwner : public CVideoPageOwner {
   void OnEscape() override { calls.push_back("escape"); }
   void OpenSettings() override { calls.push_back("settings"); }
   const CCxImg& BackgroundImage() const override { return background; }
+  const std::vector<FileGroupRecord>* AllGroups() const override { return allGroups; }
 
   std::vector<std::string> calls;
   std::string openedPath;
   bool fullScreen = false;
   MessageSink pickerTarget;
   CCxImg background;
+  const std::vector<FileGroupRecord>* allGroups = nullptr;
 };
 
 // The groups of a medium generated with options under the test's temporary
