@@ -73,6 +73,9 @@ CDlgVideoParam::CDlgVideoParam(QWidget* owner)
   connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
   ok_->setDefault(true);
+  // The frame is drawn behind the channel controls, never over them: made
+  // after the two selection buttons, it would take their clicks.
+  group_->lower();
   resize(DialogSize(316, 271));
   Layout();
 }

@@ -105,6 +105,22 @@ TEST_F(VideoParamTest, LiveChangesReachThePageWithoutSavingAnything) {
   EXPECT_TRUE(messages_.Texts().isEmpty());
 }
 
+// A click lands on the control under the mouse, not on a frame drawn over it.
+TEST_F(VideoParamTest, EveryControlTakesTheClicksOnIt) {
+  CDlgVideoParam box(&page_);
+  box.show();
+  std::vector<QWidget*> controls{box.FirstFourButton(), box.AllButton(), box.LiveBox(),
+                                 box.SaveBox(), box.ConvertBox()};
+  for (int i = 0; i < CDlgVideoParam::kChannels; ++i) controls.push_back(box.ChannelBox(i));
+  for (QWidget* control : controls) {
+    const QPoint centre = control->geometry().center();
+    EXPECT_EQ(box.childAt(centre), control)
+        << control->metaObject()->className() << " at " << centre.x() << "," << centre.y();
+  }
+  QTest::mouseClick(box.childAt(box.AllButton()->geometry().center()), Qt::LeftButton);
+  for (int i = 0; i < CDlgVideoParam::kChannels; ++i) EXPECT_TRUE(box.ChannelBox(i)->isChecked());
+}
+
 TEST_F(VideoParamTest, AContrastOutOfRangeIsAppliedAtItsLimitButRefusedByOk) {
   CDlgVideoParam box(&page_);
   box.show();
