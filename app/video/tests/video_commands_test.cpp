@@ -73,18 +73,21 @@ int LastLogId() {
   return pipe && std::fgets(line, sizeof line, pipe.get()) ? std::atoi(line) : 0;
 }
 
-// Three periods of four channels.
+// ".264" groups of 176 x 144 pictures, one per period.
+std::vector<FileGroupRecord> Groups(int channels, int seconds, int periods,
+                                    const std::string& name) {
+  MediumOptions options;
+  options.channels = channels;
+  options.seconds = seconds;
+  options.periods = periods;
+  options.width = 176;
+  options.height = 144;
+  options.formats = {"264"};
+  return MakeGroups(options, name);
+}
+
 const std::vector<FileGroupRecord>& ThreeGroups() {
-  static const std::vector<FileGroupRecord> groups = [] {
-    MediumOptions options;
-    options.channels = 4;
-    options.seconds = 3;
-    options.periods = 3;
-    options.width = 176;
-    options.height = 144;
-    options.formats = {"264"};
-    return MakeGroups(options, "commands");
-  }();
+  static const std::vector<FileGroupRecord> groups = Groups(4, 3, 3, "commands");
   return groups;
 }
 
@@ -271,14 +274,7 @@ TEST_F(VideoCommandsTest, CommandsThatNeedAGroupDoNothingWithoutOne) {
 // the box is open (a group of ten channels: the ninth follows the eighth's
 // "all channels"), and the values of OK once it closes.
 TEST_F(VideoCommandsTest, PictureParametersReachEveryChannelOfThePlayingGroup) {
-  MediumOptions options;
-  options.channels = 10;
-  options.seconds = 20;
-  options.periods = 1;
-  options.width = 176;
-  options.height = 144;
-  options.formats = {"264"};
-  const std::vector<FileGroupRecord> groups = MakeGroups(options, "ten-colour");
+  const std::vector<FileGroupRecord> groups = Groups(10, 20, 1, "ten-colour");
   CSetting::GetInstance()->SetVideoParams(VideoParams{});
   page.SetGroups(groups);
   page.SetPluginName(PluginOf(groups[0]).c_str());
