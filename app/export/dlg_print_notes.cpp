@@ -15,8 +15,11 @@
 #include "app/ui/ui_text.h"
 #include "app/ui/wnd_img.h"
 
+// A window of its own beside the report page, owned by it: the report runs
+// modal for the main window, and a page owned by the main window would be
+// blocked with it (the exit button and Esc would do nothing).
 CDlgPrintNotes::CDlgPrintNotes(CDlgGetPicture* reportPage)
-    : QDialog(nullptr),
+    : QDialog(reportPage),
       exit_(new CCxButton(this)),
       print_(MakeBoxButton(this, 11107)),
       notes_(new QTextEdit(this)),

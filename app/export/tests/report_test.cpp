@@ -18,6 +18,7 @@
 #include "app/export/dlg_print_notes.h"
 #include "app/export/tests/export_test_support.h"
 #include "app/playback/g_map.h"
+#include "app/ui/cx_button.h"
 #include "app/ui/wnd_img.h"
 #include "platform/map/map_widget.h"
 #include "platform/map/tile_source.h"
@@ -116,6 +117,28 @@ TEST_F(ReportTest, PrintsTwoPagesWithTitlesPicturesMapAndNotes) {
   ASSERT_EQ(stat(map.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(fs::path(map).filename().string().rfind("quillon", 0), 0u);
+}
+
+// Run as the video page runs it (modal for the page's window), the notes
+// page beside it is no window the report blocks: its exit button closes
+// the report.
+TEST_F(ReportTest, NotesPageExitClosesTheReportThatIsModalForThePage) {
+  QWidget page;
+  page.resize(400, 300);
+  page.show();
+  page.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  CDlgGetPicture report(&page);
+  report.setWindowModality(Qt::WindowModal);
+  report.SetContent(Content(1));
+  report.show();
+  CDlgPrintNotes* notes = report.NotesPage();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(notes));
+  const CCxButton* exit = notes->ExitButton();
+  // Through the window, as the window system hands clicks over.
+  const QPoint at = exit->mapTo(notes, exit->rect().center());
+  QTest::mouseClick(notes->windowHandle(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !report.isVisible(); }, 2000));
 }
 
 TEST_F(ReportTest, GridShapesAndAReportWithoutPictures) {
