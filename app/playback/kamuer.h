@@ -106,7 +106,7 @@ class CKamuer {
   bool playing_ = false;
   bool paused_ = false;
   bool soundOn_ = false;
-  int volume_ = 0;
+  int volume_ = 100;  // the engine's volume until one is set
   int rate_ = 0;
   int soundChannel_ = -1;
 };

@@ -7,8 +7,8 @@
 #include "app/shell/application_setup.h"
 #include "app/shell/dlg_login.h"
 #include "app/shell/dlg_relation.h"
-#include "app/shell/empty_pages.h"
 #include "app/shell/language.h"
+#include "app/shell/main_pages.h"
 #include "app/shell/map_library_start.h"
 #include "app/shell/operate_log.h"
 #include "app/shell/quillon_dlg.h"
@@ -23,7 +23,7 @@
 #include "platform/core/paths.h"
 
 CQuillonApp::CQuillonApp(std::vector<std::string> args)
-    : makePages([] { return std::make_unique<CEmptyPages>(); }),
+    : makePages([] { return std::make_unique<CMainPages>(); }),
       askAssociations([] { AskFileAssociations(); }),
       restartProgram(platform::ProgramPath()),
       args_(std::move(args)) {
@@ -102,8 +102,9 @@ bool CQuillonApp::eventFilter(QObject* watched, QEvent* e) {
   const int key = static_cast<QKeyEvent*>(e)->key();
   if (key == Qt::Key_F1) return true;
   // Only while the main window is the box in front: Esc in a message box
-  // belongs to that box.
-  if (key == Qt::Key_Escape && main_ && QApplication::activeModalWidget() == main_) {
+  // or an open menu (a cell's menu) belongs to that box or menu.
+  if (key == Qt::Key_Escape && main_ && QApplication::activeModalWidget() == main_ &&
+      !QApplication::activePopupWidget()) {
     main_->OnEscape();
     return true;
   }

@@ -125,6 +125,7 @@ void CSetting::Load(const std::vector<std::string>& args) {
   filmMode_ = GetProductVersion() == 3 ? 0 : ReadInt("VIDEO", "FILMMODE", 1);
   windowCount_ = ReadInt("VIDEO", "WNDNUM", 2);
   if (windowCount_ < 1 || windowCount_ > 3) windowCount_ = 2;
+  layoutMode_ = ReadInt("VIDEO", "LAYOUT", 0);
   autoCheck_ = ReadInt("SYSTEM", "AUTOCHK", 1);
 
   LoadOutputPath();
@@ -334,6 +335,11 @@ void CSetting::SetFilmMode(int value) {
 void CSetting::SetWindowCount(int value) {
   windowCount_ = value;
   WriteInt("VIDEO", "WNDNUM", value);
+}
+
+void CSetting::SetLayoutMode(int mode) {
+  layoutMode_ = mode;
+  WriteInt("VIDEO", "LAYOUT", mode);
 }
 
 bool CSetting::SetOutputPath(const std::string& path) {

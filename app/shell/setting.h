@@ -99,6 +99,10 @@ class CSetting {
   void SetFilmMode(int value);
   int GetWindowCount() const { return windowCount_; }
   void SetWindowCount(int value);
+  // The video page's layout mode ([VIDEO] LAYOUT, 0 until one is chosen);
+  // WNDNUM keeps the settings box's cells per side.
+  int GetLayoutMode() const { return layoutMode_; }
+  void SetLayoutMode(int mode);
 
   // Texts holding a line break or NUL are refused (false, nothing changes).
   const std::string& GetOutputPath() const { return outputPath_; }
@@ -197,6 +201,7 @@ class CSetting {
   std::vector<PasswordEntry> passwords_;  // under passwordsLock_
   int filmMode_ = 0;
   int windowCount_ = 2;
+  int layoutMode_ = 0;
   int restart_ = 0;
   std::function<void(int)> rgb16Hook_;
   std::function<void(int)> watermarkHook_;

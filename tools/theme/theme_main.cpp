@@ -15,6 +15,7 @@
 #include "ctrl_bar_pictures.h"
 #include "preview_pictures.h"
 #include "shell_pictures.h"
+#include "video_pictures.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     if (!Save(theme.filePath("Common/") + picture.name, picture.size, picture.paint)) return 1;
   }
   return DrawCtrlBarPictures(theme) && DrawShellPictures(theme) && DrawChartPictures(theme) &&
-                 DrawPreviewPictures(theme)
+                 DrawPreviewPictures(theme) && DrawVideoPictures(theme)
              ? 0
              : 1;
 }

@@ -72,7 +72,7 @@ TEST(Kamuer, WithoutAGroupEveryCallDoesNothing) {
   EXPECT_FALSE(player.PlaySound(0));
   EXPECT_FALSE(player.IsMuted());
   EXPECT_FALSE(player.SetVolume(50));
-  EXPECT_EQ(player.GetVolume(), 0);
+  EXPECT_EQ(player.GetVolume(), 100);  // the engine's own until one is set
   EXPECT_FALSE(player.CaptureBmp(TempFile("none.bmp"), 0));
   EXPECT_FALSE(player.GetFirstFrameBmp(TempFile("none.bmp")));
   EXPECT_FALSE(player.ReadFirstGpsInfo(gps));

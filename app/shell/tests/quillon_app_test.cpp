@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QMenu>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,8 @@ class ProgramTest : public testing::Test {
   int RunProgram(std::vector<std::string> args, Answers& answers, CQuillonApp** out = nullptr) {
     args.insert(args.begin(), "tarnview");
     CQuillonApp program(args);
+    // Plain pages that note what they are handed; the video page has its own tests.
+    program.makePages = [] { return std::make_unique<CEmptyPages>(); };
     program.restartProgram = restart_program;
     if (out) *out = &program;
     CDialogAnswer answer([&](QDialog& box) {
@@ -164,6 +167,15 @@ TEST_F(ProgramTest, EscAsksToCloseAndF1DoesNothing) {
     main.activateWindow();
     QTest::keyClick(&main, Qt::Key_F1);
     EXPECT_EQ(questions, 0);
+    {
+      // Esc in an open menu (a video cell's) closes the menu, nothing more.
+      QMenu menu(&main);
+      menu.addAction("item");
+      menu.popup(main.mapToGlobal(QPoint(100, 100)));
+      QTest::keyClick(&menu, Qt::Key_Escape);
+      EXPECT_FALSE(menu.isVisible());
+      EXPECT_EQ(questions, 0);
+    }
     main.ToggleFullScreen();
     QTest::keyClick(&main, Qt::Key_Escape);
     EXPECT_FALSE(main.IsFullScreen()) << "Esc leaves full screen";

@@ -1,0 +1,106 @@
+#include "app/shell/main_pages.h"
+
+#include <QPalette>
+#include <cstring>
+
+#include "app/browser/dlg_panel_log.h"
+#include "app/playback/g_map.h"
+#include "app/shell/quillon_dlg.h"
+#include "app/ui/qt_convert.h"
+#include "app/ui/wnd_frame.h"
+#include "app/video/dlg_panel_video.h"
+#include "app/video/dlg_video.h"
+#include "app/video/video_page_owner.h"
+#include "platform/core/clock.h"
+
+namespace {
+
+constexpr COLORREF kPageColor = 0x3C3C3C;
+
+// The main window as the video page sees it.
+class CMainWindowOwner : public CVideoPageOwner {
+ public:
+  explicit CMainWindowOwner(CQuillonDlg* main) : main_(main) {}
+
+  void ShowFirstGpsPoint(CKamuer& player) override { main_->ShowFirstGpsPoint(player); }
+  void OnPlaybackFileOpened(const FileInfo& info, const std::string& firstPath) override {
+    main_->OnPlaybackFileOpened(info, firstPath);
+  }
+  void OnPlaybackClosed() override { main_->OnPlaybackClosed(); }
+  void DeleteMapTrack() override { main_->Map().DeleteTrack(); }
+  void MapMoved() override { main_->Map().MoveWindow(); }
+  InfoFrameCallback InfoFrameHandler() const override { return &CQuillonDlg::InfoFrameCallback; }
+  void* InfoFrameUser() override { return main_; }
+  QObject* PickerTarget() override { return main_; }
+  void ToggleFullScreen() override { main_->ToggleFullScreen(); }
+  bool IsFullScreen() const override { return main_->IsFullScreen(); }
+  void OnEscape() override { main_->OnEscape(); }
+  void OpenSettings() override { main_->OpenSettings(); }
+  const CCxImg& BackgroundImage() const override { return main_->GetBackgroundImage(); }
+
+ private:
+  CQuillonDlg* main_;
+};
+
+std::string FirstPath(const FileGroupRecord& group) {
+  return std::string(group.set.paths[0], strnlen(group.set.paths[0], MAX_PATH));
+}
+
+}  // namespace
+
+CMainPages::CMainPages() = default;
+CMainPages::~CMainPages() = default;
+
+void CMainPages::CreatePages(QWidget* main) {
+  owner_ = std::make_unique<CMainWindowOwner>(static_cast<CQuillonDlg*>(main));
+  video_ = new CDlgPanelVideo(main, owner_.get());
+  video_->SetGroupList(&groups_);
+  pages_[0] = new QWidget(main);
+  pages_[1] = video_;
+  pages_[2] = new CDlgPanelLog(main);
+  for (QWidget* page : pages_) {
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, ToQColor(kPageColor));
+    page->setPalette(palette);
+    page->hide();
+  }
+}
+
+void CMainPages::StopPlayback() { video_->Video()->StopPlayback(); }
+
+void CMainPages::PlayGroup(const FileGroupRecord& group) {
+  // The page plays from its own list, which may hold only the groups that
+  // passed the criteria: a group filtered out of it does not play.
+  const std::string first = FirstPath(group);
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    if (FirstPath(groups_[i]) == first) {
+      video_->Video()->PlayGroup(static_cast<int>(i));
+      return;
+    }
+  }
+}
+
+void CMainPages::PlayFile(const std::string& path) { video_->Video()->PlayFile(path); }
+
+void CMainPages::SetGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName) {
+  groups_ = groups;
+  video_->Video()->SetPluginName(pluginName);
+  video_->Video()->SetGroups(groups);
+  video_->ClearPicker();
+  video_->FillPicker();
+}
+
+void CMainPages::SetFullScreen(bool on) { video_->SetFullScreen(on); }
+
+void CMainPages::SetLayoutForCount(int cells) { video_->Video()->SetLayoutForCount(cells); }
+
+HWND CMainPages::MapHost() const { return video_->MapHost()->GetInnerWindow(); }
+
+CTelemetryView& CMainPages::Telemetry() { return *video_; }
+
+SYSTEMTIME CMainPages::GetSelectedDay() const {
+  SYSTEMTIME today{};
+  platform::GetLocalTime(today);
+  return today;
+}

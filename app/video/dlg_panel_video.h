@@ -1,0 +1,86 @@
+// The video page of the main window: the player with its cells and control
+// bar, the chart panel below, the map's host window on the right and the
+// picker strip of file groups between them with its show/hide button. It
+// switches between this layout and the player alone in full screen, and
+// hands the main window's telemetry to the player and the charts.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "app/shell/file_group.h"
+#include "app/shell/telemetry_view.h"
+#include "platform/core/win_types.h"
+
+class CCxButton;
+class CDlgCurve;
+class CDlgVideo;
+class CVideoPageOwner;
+class CWndFrame;
+class CWndPickerManager;
+
+class CDlgPanelVideo : public QWidget, public CTelemetryView {
+ public:
+  static constexpr int kPickerWidth = 120;
+  static constexpr int kMaxPickerItems = 200;
+  static constexpr int kMinPickerItems = 10;
+  static constexpr int kPlaceholders = 30;
+
+  CDlgPanelVideo(QWidget* parent, CVideoPageOwner* owner);
+
+  CDlgVideo* Video() const { return video_; }
+  CDlgCurve* Charts() const { return curve_; }
+  CWndFrame* MapHost() const { return map_host_; }
+  CWndPickerManager* Picker() const { return picker_; }
+  CCxButton* PickerButton() const { return picker_button_; }
+  QRect PickerRect() const { return picker_rect_; }
+
+  void SetFullScreen(bool on);
+  bool IsFullScreen() const { return full_screen_; }
+  void SetGroupList(const std::vector<FileGroupRecord>* list) { groups_ = list; }
+  void ClearPicker();
+  void FillPicker();
+  void TogglePicker();
+  // The file list's played mark (the file page keeps the list).
+  void SetPlayedMarkHook(std::function<void(size_t)> hook) { played_mark_ = std::move(hook); }
+
+  // CTelemetryView
+  void ShowStatusOsd(const StatusRecord& status) override;
+  void SetSpeed(int tenths, int unit) override;
+  void SetHeading(int sector) override;
+  void SetPositionText(const std::string& longitude, const std::string& latitude) override;
+  FileInfo GetFileInfo() const override;
+  int GetPlayTime() const override;
+  void SetSpeedUnit(int unit) override;
+  void AddSpeed(int speed, uint64_t timeStamp) override;
+  void AddIoSample(uint64_t timeStamp, int inputs) override;
+  void AddSensorSample(const SensorRecord& sensor, uint64_t timeStamp) override;
+  void ResetCharts(const FileInfo& info) override;
+  void ClearPlayback() override;
+  void UpdatePlayedMark(size_t index) override;
+
+ protected:
+  bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void LayoutPanel();
+  void ShowSideWindows(bool show);
+  void SetPickerButtonImages();
+  void AddPlaceholders(int first, int last);
+
+  CVideoPageOwner* owner_;
+  CDlgVideo* video_;
+  CDlgCurve* curve_;
+  CWndFrame* map_host_;
+  CWndPickerManager* picker_;
+  QRect picker_rect_;
+  bool full_screen_ = false;
+  const std::vector<FileGroupRecord>* groups_ = nullptr;
+  bool show_picker_;
+  CCxButton* picker_button_;
+  std::function<void(size_t)> played_mark_;
+};

@@ -1,0 +1,182 @@
+// The player of the video page: nine video cells, the control bar under
+// them and one playing group. A play request stops the group before it,
+// lays the cells out for the new group's channels, opens it through the
+// engine with each channel bound to a cell, sets the on-screen texts and
+// follows the play position every second; at the end of a group the next
+// one of the list plays. The control bar's buttons, the seek and volume bars
+// and the cells' actions arrive here as commands.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/playback/kamuer.h"
+#include "app/shell/file_group.h"
+#include "app/ui/arrange_window.h"
+#include "app/ui/post_target.h"
+#include "app/ui/qt_native_window.h"
+#include "app/video/video_cell_host.h"
+
+class CDlgCtrlBar;
+class CDlgCurve;
+class CVideoHoverWnd;
+class CVideoPageOwner;
+class CWndVideo;
+
+class CDlgVideo : public CQtNativeWindow, public CVideoCellHost {
+ public:
+  static constexpr int kCells = 9;
+  static constexpr int kBarSpace = 62;
+  static constexpr int kProgressTimerMs = 1000;
+  static constexpr int kHoverTimerMs = 5000;
+  // A time up to this far outside every group still plays the nearest one.
+  static constexpr int kPlayAtReach = 300;
+
+  CDlgVideo(QWidget* parent, CVideoPageOwner* owner);
+  ~CDlgVideo() override;
+
+  // The list the main window hands over; the current group goes back to 0.
+  void SetGroups(const std::vector<FileGroupRecord>& groups);
+  const std::vector<FileGroupRecord>& GetGroups() const { return groups_; }
+  int CurrentGroup() const { return current_; }
+  void SetPluginName(const char* name) { player_.SetPluginName(name); }
+  // True when the group opened.
+  bool PlayGroup(int n);
+  // The group with a member path equal to path (ASCII letter case ignored).
+  bool PlayFile(const std::string& path);
+  // t in seconds since 1970, local time.
+  bool PlayAtTime(int64_t t);
+  void StopPlayback();
+  void ResetCells();
+  CWndVideo* GetCell(int i) const;
+  CDlgCtrlBar* ControlBar() const { return ctrl_bar_; }
+
+  bool IsOpen() const override { return player_.IsOpen(); }
+  int GetPlayTime() const { return player_.GetPlayTime(); }
+  int GetRate() const { return player_.GetRate(); }
+  const FileInfo& GetFileInfo() const { return file_info_; }
+  CKamuer& Player() { return player_; }
+  bool IsSoundOn() const { return sound_on_; }
+  int SelectedCell() const { return selected_; }
+  int KeptRate() const { return kept_rate_; }
+  bool IsZoomed(int i) const { return i >= 0 && i < kCells && zoomed_[i]; }
+  const CArrangeWindow& Layout() const { return layout_; }
+  const CVideoHoverWnd* HoverWindow() const { return hover_.get(); }
+  // The channels of the playing group beyond the ninth, named on the
+  // status line; empty when every channel has a cell.
+  const QString& StatusText() const { return status_text_; }
+
+  // Kept for the printed report.
+  void SetPositionText(const std::string& longitude, const std::string& latitude);
+  void SetSpeed(int tenths) { speed_ = tenths; }
+  void SetSpeedUnit(int unit) { speed_unit_ = unit; }
+  void SetHeading(int sector) { heading_ = sector; }
+
+  // On-screen lines 1 (status) and 0 (alarm inputs), and 2 (device).
+  void ShowStatusOsd(const StatusRecord& status);
+  void ShowAlarmOsd(const StatusRecord& status);
+  void ShowDeviceOsd();
+
+  void SetFullScreen(bool on);
+  bool IsFullScreen() const override { return full_screen_; }
+  void SetLayoutForCount(int n);
+  void SetLayoutMode(int mode) override;
+
+  // Control-bar buttons (by id) and the two bars.
+  void OnCommand(int id);
+  void OnSeekBar(int bar, int position);
+  void OnHover(int bar, int ms);
+  void TogglePause();
+  void Faster();
+  void Slower();
+  void ToggleSound();
+  void SetSoundOn(bool on);
+  void PlayNext();
+  void PlayPrior();
+
+  // The cells' actions.
+  void SelectCell(int index) override;
+  void ToggleMaximise(int index) override;
+  void RefitCells() override;
+  void ToggleMirror(int index) override;
+  void ToggleMirrorAll() override;
+  bool IsMirrored(int index) const override;
+  bool AllMirrored() const override;
+  void ToggleZoom(int index, const RECT& rect) override;
+  void OpenSettings() override;
+  void ToggleFullScreen() override;
+  const CCxImg* BackgroundImage() const override;
+
+  // The charts that a seek trims; the picker that follows the played group.
+  void SetCharts(CDlgCurve* charts) { charts_ = charts; }
+  void SetPlayedHook(std::function<void(int)> hook) { on_played_ = std::move(hook); }
+
+  // Engine callbacks (engine threads).
+  static int DisplayCallback(int channel, HDC dc, int width, int height, unsigned tsLow,
+                             unsigned tsHigh, int windowWidth, int windowHeight, int mirror,
+                             void* user);
+  static int EndCallback(int code, void* user);
+
+ protected:
+  intptr_t OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+
+ private:
+  bool StartPlayback(const ChannelSetRecord& set);
+  void OnVideoSizeChanged(int channel);
+  void OnProgressTimer();
+  void SetStatusText(int members);
+  void ShowStatusLine(const QString& status);
+  RECT VideoArea() const;
+  void LayoutPage();
+  int SoundChannel() const;
+  int ShownChannels() const;
+  std::string CurrentPath() const;
+  void LogWithPath(int code) const;
+  void SetLayoutFromButton(int mode, int code);
+  void UpdatePlayLook();
+  void UpdateSoundLook();
+  void SetVolumeFromBar(int volume);
+  void ShowHoverFrame(int ms);
+
+  CVideoPageOwner* owner_;
+  std::array<CWndVideo*, kCells> cells_{};
+  CDlgCtrlBar* ctrl_bar_ = nullptr;
+  CArrangeWindow layout_;
+  std::array<int, kCells> mirrored_{};
+  std::array<int, kCells> zoomed_{};
+  int selected_ = 0;
+  bool full_screen_ = false;
+  bool sound_on_ = true;
+  CKamuer player_;
+  TerminalInfo terminal_{};
+  FileInfo file_info_{};
+  IONameBlock io_names_{};
+  std::vector<FileGroupRecord> groups_;
+  int current_ = 0;
+  int channels_ = 0;  // of the playing group, at most kCells
+  std::string longitude_;
+  std::string latitude_;
+  int speed_ = 0;
+  int speed_unit_ = 0;
+  int heading_ = 0;
+  CDirectDraw* draw_ = nullptr;
+  int kept_rate_ = 0;
+  int pending_mode_ = 0;  // to arrange once the page has a size
+  std::unique_ptr<CVideoHoverWnd> hover_;
+  // Where the temporary player of the hover frame draws: never a live cell.
+  std::unique_ptr<CQtNativeWindow> hover_target_;
+  int progress_timer_ = 0;
+  int hover_timer_ = 0;
+  QString status_text_;
+  CDlgCurve* charts_ = nullptr;
+  std::function<void(int)> on_played_;
+  CPostGuard guard_{this};
+  PostHandle self_;
+};

@@ -1,0 +1,264 @@
+// The video page playing generated groups through the real engine: the road
+// from a play request to pictures in the cells, the on-screen lines, the
+// next group, playing at a time, the kept settings and the zoom drag.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+
+#include "app/playback/dlg_ctrl_bar.h"
+#include "app/playback/tests/engine_group.h"
+#include "app/shell/setting.h"
+#include "app/shell/shell_utility.h"
+#include "app/shell/tests/program_test_support.h"
+#include "app/ui/cx_img.h"
+#include "app/ui/static_progress.h"
+#include "app/ui/tests/qt_app.h"
+#include "app/video/dlg_video.h"
+#include "app/video/tests/video_test_owner.h"
+#include "app/video/video_hover_wnd.h"
+#include "app/video/wnd_video.h"
+
+namespace {
+
+// Small ".264" groups of two seconds, one per period.
+std::vector<FileGroupRecord> SmallGroups(int channels, int periods, const std::string& name) {
+  MediumOptions options;
+  options.channels = channels;
+  options.seconds = 2;
+  options.periods = periods;
+  options.width = 176;
+  options.height = 144;
+  options.formats = {"264"};
+  return MakeGroups(options, name);
+}
+
+const std::vector<FileGroupRecord>& FourChannelGroups() {
+  static const std::vector<FileGroupRecord> groups = SmallGroups(4, 2, "four");
+  return groups;
+}
+
+class VideoPageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CSetting* setting = CSetting::GetInstance();
+    setting->SetFilmMode(1);
+    page.resize(800, 600);
+    page.show();
+    ProcessEvents();
+  }
+  void TearDown() override { page.StopPlayback(); }
+
+  // The list the main window would hand over, with its plug-in.
+  void Load(const std::vector<FileGroupRecord>& groups) {
+    page.SetGroups(groups);
+    page.SetPluginName(PluginOf(groups[0]).c_str());
+  }
+
+  // Every shown cell has shown a picture of the engine.
+  bool PicturesInCells(int count) {
+    return PumpUntil([&] {
+      for (int i = 0; i < count; ++i)
+        if (!HasPicture(page.GetCell(i)->View())) return false;
+      return true;
+    });
+  }
+
+  CVideoTestOwner owner;
+  CDlgVideo page{nullptr, &owner};
+};
+
+TEST_F(VideoPageTest, PlayingAGroupRunsTheStepsInOrderAndFillsEveryCell) {
+  const std::vector<FileGroupRecord>& groups = FourChannelGroups();
+  Load(groups);
+  ASSERT_TRUE(page.PlayGroup(0));
+  EXPECT_EQ(owner.calls, (std::vector<std::string>{"first-gps", "opened"}))
+      << "the map is centred before the main window hears of the open";
+  EXPECT_EQ(owner.openedPath, std::string(groups[0].set.paths[0]));
+  EXPECT_EQ(page.Layout().Mode(), 20);
+  EXPECT_EQ(CSetting::GetInstance()->GetLayoutMode(), 20);
+  EXPECT_EQ(CSetting::GetInstance()->GetWindowCount(), 2) << "the settings box agrees";
+  EXPECT_EQ(page.ControlBar()->Progress()->GetMax(), page.Player().GetDuration());
+  EXPECT_EQ(page.ControlBar()->Volume()->GetPos(), page.Player().GetVolume());
+  EXPECT_TRUE(page.Player().IsPlaying());
+  EXPECT_TRUE(PicturesInCells(4));
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(page.GetCell(i)->View()->IsZoomSelectionAllowed());
+  EXPECT_TRUE(page.StatusText().isEmpty());
+  page.StopPlayback();
+  EXPECT_EQ(owner.calls.back(), "closed");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(HasPicture(page.GetCell(i)->View())) << "cell " << i << " shows the background";
+    EXPECT_FALSE(page.GetCell(i)->View()->IsZoomSelectionAllowed());
+  }
+}
+
+TEST_F(VideoPageTest, LayoutChosenOnThePageIsTheOneTheNextStartShows) {
+  page.OnCommand(CDlgCtrlBar::kTwoWindows);
+  EXPECT_EQ(page.Layout().Mode(), 81);
+  EXPECT_EQ(CSetting::GetInstance()->GetWindowCount(), 2);
+  page.SetLayoutMode(10);
+  EXPECT_EQ(CSetting::GetInstance()->GetWindowCount(), 1) << "the settings box shows one cell";
+  CSetting::GetInstance()->Load({"tarnview"});  // as a restart reads it
+  CDlgVideo next(nullptr, &owner);
+  next.resize(800, 600);
+  next.show();
+  EXPECT_EQ(next.Layout().Mode(), 10);
+  EXPECT_TRUE(next.GetCell(0)->isVisible());
+  EXPECT_FALSE(next.GetCell(1)->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+int CountRed(const QImage& shot) {
+  int red = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+    }
+  }
+  return red;
+}
+
+TEST_F(VideoPageTest, TheEndOfAGroupPlaysTheNextAndTheKeptSettingsFollow) {
+  const std::vector<FileGroupRecord>& groups = FourChannelGroups();
+  Load(groups);
+  ASSERT_TRUE(page.PlayGroup(0));
+  page.OnSeekBar(CDlgCtrlBar::kVolumeId, 30);
+  page.OnCommand(CDlgCtrlBar::kFast);
+  page.OnCommand(CDlgCtrlBar::kFast);
+  page.OnCommand(CDlgCtrlBar::kSound);
+  EXPECT_EQ(page.KeptRate(), 2);
+  EXPECT_FALSE(page.IsSoundOn());
+  owner.calls.clear();
+  ASSERT_TRUE(PumpUntil([&] { return page.CurrentGroup() == 1 && page.IsOpen(); }));
+  EXPECT_EQ(owner.calls, (std::vector<std::string>{"closed", "first-gps", "opened"}));
+  // Rate, sound switch and volume are those the user left.
+  EXPECT_EQ(page.Player().GetRate(), 2);
+  EXPECT_EQ(page.ControlBar()->RateText(), "4X");
+  EXPECT_TRUE(page.Player().IsMuted());
+  EXPECT_FALSE(page.ControlBar()->IsSoundOnLook());
+  EXPECT_EQ(page.ControlBar()->Volume()->GetPos(), 30);
+  EXPECT_TRUE(PicturesInCells(4));
+  // After the last group nothing more happens: the page stays open.
+  page.OnCommand(CDlgCtrlBar::kNextGroup);
+  EXPECT_EQ(page.CurrentGroup(), 1);
+  EXPECT_TRUE(page.IsOpen());
+}
+
+TEST_F(VideoPageTest, PlayAtTimeFindsTheGroupOrTheLastWithin300Seconds) {
+  const std::vector<FileGroupRecord>& groups = FourChannelGroups();
+  Load(groups);
+  const int64_t first = SystemTimeToTime(groups[0].set.start);
+  const int64_t second = SystemTimeToTime(groups[1].set.start);
+  ASSERT_GT(second - first, 60);
+  ASSERT_TRUE(page.PlayAtTime(first + 1));
+  EXPECT_EQ(page.CurrentGroup(), 0);
+  EXPECT_EQ(page.ControlBar()->Progress()->GetPos(), 1000);
+  EXPECT_EQ(page.ControlBar()->TimeText(), "00:00:01/00:00:02");
+  // Between the two: both are near enough, the later one wins, from its start.
+  ASSERT_TRUE(page.PlayAtTime(first + 30));
+  EXPECT_EQ(page.CurrentGroup(), 1);
+  EXPECT_EQ(page.ControlBar()->Progress()->GetPos(), 0);
+  EXPECT_FALSE(page.PlayAtTime(second + 2 + 301));
+  EXPECT_FALSE(page.PlayAtTime(first - 301));
+}
+
+TEST_F(VideoPageTest, AGroupOfTenChannelsShowsNineAndNamesTheTenth) {
+  const std::vector<FileGroupRecord> groups = SmallGroups(10, 1, "ten");
+  ASSERT_EQ(groups[0].set.count, 10);
+  Load(groups);
+  ASSERT_TRUE(page.PlayGroup(0));
+  EXPECT_EQ(page.Layout().Mode(), 30);
+  EXPECT_EQ(page.StatusText(), "CH10");
+  EXPECT_TRUE(PicturesInCells(9));
+}
+
+TEST_F(VideoPageTest, DraggedRectangleAppearsOnThePictureAndZooms) {
+  const std::vector<FileGroupRecord>& groups = FourChannelGroups();
+  Load(groups);
+  ASSERT_TRUE(page.PlayGroup(0));
+  ASSERT_TRUE(PicturesInCells(4));
+  CWndView* view = page.GetCell(1)->View();
+  const int before = CountRed(GrabImage(view));
+  QTest::mousePress(view, Qt::LeftButton, {}, {30, 30});
+  QTest::mouseMove(view, {150, 120});
+  EXPECT_EQ(page.SelectedCell(), 1);
+  // Drawn by the engine's display callback into the next pictures.
+  EXPECT_TRUE(PumpUntil([&] { return CountRed(GrabImage(view)) > before + 200; }));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, {150, 120});
+  EXPECT_TRUE(page.IsZoomed(1));
+  EXPECT_FALSE(view->IsZoomSelectionAllowed());
+  // A second drag, whatever its rectangle, shows the whole picture again.
+  QTest::mousePress(view, Qt::LeftButton, {}, {10, 10});
+  QTest::mouseMove(view, {40, 40});
+  QTest::mouseRelease(view, Qt::LeftButton, {}, {40, 40});
+  EXPECT_FALSE(page.IsZoomed(1));
+  EXPECT_TRUE(view->IsZoomSelectionAllowed());
+}
+
+TEST_F(VideoPageTest, AlarmLineIsDrawnRedOnEveryChannelWhileSwitchedOn) {
+  CSetting* setting = CSetting::GetInstance();
+  setting->SetIoAlarm(1);
+  const std::vector<FileGroupRecord>& groups = FourChannelGroups();
+  Load(groups);
+  ASSERT_TRUE(page.PlayGroup(0));
+  ASSERT_TRUE(PicturesInCells(4));
+  StatusRecord status{};
+  status.status[7] = 0b101;  // "I/O 1 I/O 3": the recording names no input
+  page.ShowAlarmOsd(status);
+  for (int i = 0; i < 4; ++i) {
+    CWndView* view = page.GetCell(i)->View();
+    EXPECT_TRUE(PumpUntil([&] { return CountRed(GrabImage(view)) > 100; })) << "cell " << i;
+  }
+  setting->SetIoAlarm(0);
+  page.ShowAlarmOsd(status);
+  CWndView* view = page.GetCell(0)->View();
+  EXPECT_TRUE(PumpUntil([&] { return CountRed(GrabImage(view)) == 0; }));
+}
+
+TEST_F(VideoPageTest, HoverFrameWaitsForAPictureSizeAndShowsTheMoment) {
+  page.OnHover(CDlgCtrlBar::kProgressId, 1000);
+  EXPECT_EQ(page.HoverWindow(), nullptr) << "nothing open: no size, no duration";
+  const std::vector<FileGroupRecord>& groups = FourChannelGroups();
+  Load(groups);
+  ASSERT_TRUE(page.PlayGroup(0));
+  ASSERT_TRUE(PumpUntil([&] { return page.GetCell(0)->PictureWidth() == 176; }));
+  ASSERT_TRUE(PicturesInCells(4));
+  page.OnHover(CDlgCtrlBar::kProgressId, 1000);
+  ASSERT_NE(page.HoverWindow(), nullptr);
+  EXPECT_TRUE(page.HoverWindow()->isVisible());
+  EXPECT_EQ(page.HoverWindow()->Text(), "2013-05-06 10:00:01");
+  EXPECT_EQ(page.HoverWindow()->size(), QSize(180, 160 * 144 / 176 + 20));
+  EXPECT_TRUE(page.IsOpen()) << "the preview's own player leaves the page's alone";
+  EXPECT_TRUE(page.Player().IsPlaying());
+}
+
+TEST_F(VideoPageTest, CommandsLogAndStopAtTheirLimits) {
+  const size_t rows = OperateLogRows().size();
+  page.OnCommand(CDlgCtrlBar::kStop);  // logged even with nothing playing
+  const std::vector<FileGroupRecord>& groups = FourChannelGroups();
+  Load(groups);
+  page.OnCommand(CDlgCtrlBar::kPlay);  // without a group: plays the current one
+  ASSERT_TRUE(page.IsOpen());
+  page.OnCommand(CDlgCtrlBar::kPriorGroup);
+  EXPECT_EQ(page.CurrentGroup(), 0);
+  for (int i = 0; i < 7; ++i) page.OnCommand(CDlgCtrlBar::kFast);
+  EXPECT_EQ(page.Player().GetRate(), 6);
+  page.OnCommand(CDlgCtrlBar::kOneWindow);
+  EXPECT_EQ(page.Layout().Mode(), 10);
+  page.ToggleMirror(2);
+  page.ToggleMirrorAll();
+  EXPECT_TRUE(page.AllMirrored());
+  page.OnCommand(CDlgCtrlBar::kPlay);
+  EXPECT_TRUE(page.Player().IsPaused());
+  EXPECT_TRUE(page.ControlBar()->IsPlayLook());
+  std::vector<int> codes;
+  const auto all = OperateLogRows();
+  for (size_t i = rows; i < all.size(); ++i) codes.push_back(all[i].second);
+  EXPECT_EQ(codes, (std::vector<int>{15, 14, 18, 18, 18, 18, 18, 18, 18, 24}));
+}
+
+}  // namespace
