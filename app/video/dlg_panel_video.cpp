@@ -11,13 +11,12 @@
 #include "app/shell/setting.h"
 #include "app/ui/cx_button.h"
 #include "app/ui/popup_draw.h"
-#include "app/ui/qt_convert.h"
+#include "app/ui/theme_folder.h"
 #include "app/ui/window_message.h"
 #include "app/ui/wnd_frame.h"
 #include "app/video/dlg_video.h"
 #include "app/video/video_messages.h"
 #include "app/video/video_page_owner.h"
-#include "platform/core/paths.h"
 
 namespace {
 
@@ -33,9 +32,7 @@ constexpr int kMapGapAfterPicker = 11;
 constexpr COLORREF kStripTop = 0x808080;
 constexpr COLORREF kStripBottom = 0x7A7A7A;
 
-QString ThemeFile(const char* name) {
-  return QString::fromStdString(platform::ProgramFolder()) + "Theme/" + name;
-}
+QString ThemeFile(const char* name) { return QString::fromStdString(GetThemeFolder()) + name; }
 
 QString PlaceholderImage() { return ThemeFile("video_bk_small_ex.jpg"); }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTimerEvent>
+#include <algorithm>
 #include <cstring>
 
 #include "app/playback/dlg_ctrl_bar.h"
@@ -12,7 +13,6 @@
 #include "app/shell/operate_log.h"
 #include "app/shell/setting.h"
 #include "app/shell/shell_utility.h"
-#include "app/ui/qt_convert.h"
 #include "app/ui/static_progress.h"
 #include "app/ui/ui_text.h"
 #include "app/video/video_hover_wnd.h"
@@ -43,15 +43,28 @@ constexpr int kPageModes[] = {10, 20, 21, 30, 40, 50, 71, 80, 81};
 
 std::string SlotText(const char* slot) { return std::string(slot, strnlen(slot, MAX_PATH)); }
 
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Letter case folds for ASCII only, whatever the locale (a Turkish I stays).
 bool SameAsciiNoCase(const std::string& a, const std::string& b) {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0 &&
-         a.size() == b.size();
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
 }
 
 // The settings box's cells per side that a layout agrees with.
 int CellsPerSide(int mode) {
   const int count = mode == 81 ? 2 : mode == 21 ? 4 : (mode / 10) * (mode / 10);
   return count <= 1 ? 1 : count <= 4 ? 2 : 3;
+}
+
+// The paths and channel numbers of the set's first n members.
+void TakeMembers(const ChannelSetRecord& set, int n, std::vector<std::string>& paths,
+                 std::vector<int>& channels) {
+  for (int i = 0; i < n; ++i) {
+    paths.push_back(SlotText(set.paths[i]));
+    channels.push_back(set.channels[i]);
+  }
 }
 
 bool IsPageMode(int mode) {
@@ -226,12 +239,9 @@ bool CDlgVideo::StartPlayback(const ChannelSetRecord& set) {
   SetStatusText(members);
   std::vector<std::string> paths;
   std::vector<int> channels;
+  TakeMembers(set, n, paths, channels);
   std::vector<HWND> windows;
-  for (int i = 0; i < n; ++i) {
-    paths.push_back(SlotText(set.paths[i]));
-    channels.push_back(set.channels[i]);
-    windows.push_back(cells_[i]->View());
-  }
+  for (int i = 0; i < n; ++i) windows.push_back(cells_[i]->View());
   SetLayoutForCount(n);
   const int opened = player_.OpenFile(paths, channels, windows, true);
   if (opened != 0) {
@@ -324,7 +334,7 @@ void CDlgVideo::timerEvent(QTimerEvent* e) {
 intptr_t CDlgVideo::OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   switch (msg) {
     case UM_PLAY_NEXT_GROUP:
-      if (current_ + 1 < static_cast<int>(groups_.size())) PlayGroup(current_ + 1);
+      PlayNext();
       return 0;
     case UM_VIDEO_SIZE_CHANGED:
       OnVideoSizeChanged(static_cast<int>(wParam));
@@ -555,11 +565,8 @@ void CDlgVideo::ShowHoverFrame(int ms) {
   const int n = ShownChannels();
   std::vector<std::string> paths;
   std::vector<int> channels;
+  TakeMembers(set, n, paths, channels);
   const std::vector<HWND> windows(n, hover_target_.get());
-  for (int i = 0; i < n; ++i) {
-    paths.push_back(SlotText(set.paths[i]));
-    channels.push_back(set.channels[i]);
-  }
   CKamuer preview;
   preview.SetPluginName(player_.GetPluginName());
   if (preview.OpenFile(paths, channels, windows, false) != 0) return;

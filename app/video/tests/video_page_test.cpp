@@ -21,18 +21,20 @@
 
 namespace {
 
-// Two periods of four channels, and the ten-channel group of the engine tests.
+// Small ".264" groups of two seconds, one per period.
+std::vector<FileGroupRecord> SmallGroups(int channels, int periods, const std::string& name) {
+  MediumOptions options;
+  options.channels = channels;
+  options.seconds = 2;
+  options.periods = periods;
+  options.width = 176;
+  options.height = 144;
+  options.formats = {"264"};
+  return MakeGroups(options, name);
+}
+
 const std::vector<FileGroupRecord>& FourChannelGroups() {
-  static const std::vector<FileGroupRecord> groups = [] {
-    MediumOptions options;
-    options.channels = 4;
-    options.seconds = 2;
-    options.periods = 2;
-    options.width = 176;
-    options.height = 144;
-    options.formats = {"264"};
-    return MakeGroups(options, "four");
-  }();
+  static const std::vector<FileGroupRecord> groups = SmallGroups(4, 2, "four");
   return groups;
 }
 
@@ -46,6 +48,12 @@ class VideoPageTest : public testing::Test {
     ProcessEvents();
   }
   void TearDown() override { page.StopPlayback(); }
+
+  // The list the main window would hand over, with its plug-in.
+  void Load(const std::vector<FileGroupRecord>& groups) {
+    page.SetGroups(groups);
+    page.SetPluginName(PluginOf(groups[0]).c_str());
+  }
 
   // Every shown cell has shown a picture of the engine.
   bool PicturesInCells(int count) {
@@ -62,8 +70,7 @@ class VideoPageTest : public testing::Test {
 
 TEST_F(VideoPageTest, PlayingAGroupRunsTheStepsInOrderAndFillsEveryCell) {
   const std::vector<FileGroupRecord>& groups = FourChannelGroups();
-  page.SetGroups(groups);
-  page.SetPluginName(PluginOf(groups[0]).c_str());
+  Load(groups);
   ASSERT_TRUE(page.PlayGroup(0));
   EXPECT_EQ(owner.calls, (std::vector<std::string>{"first-gps", "opened"}))
       << "the map is centred before the main window hears of the open";
@@ -117,8 +124,7 @@ int CountRed(const QImage& shot) {
 
 TEST_F(VideoPageTest, TheEndOfAGroupPlaysTheNextAndTheKeptSettingsFollow) {
   const std::vector<FileGroupRecord>& groups = FourChannelGroups();
-  page.SetGroups(groups);
-  page.SetPluginName(PluginOf(groups[0]).c_str());
+  Load(groups);
   ASSERT_TRUE(page.PlayGroup(0));
   page.OnSeekBar(CDlgCtrlBar::kVolumeId, 30);
   page.OnCommand(CDlgCtrlBar::kFast);
@@ -144,8 +150,7 @@ TEST_F(VideoPageTest, TheEndOfAGroupPlaysTheNextAndTheKeptSettingsFollow) {
 
 TEST_F(VideoPageTest, PlayAtTimeFindsTheGroupOrTheLastWithin300Seconds) {
   const std::vector<FileGroupRecord>& groups = FourChannelGroups();
-  page.SetGroups(groups);
-  page.SetPluginName(PluginOf(groups[0]).c_str());
+  Load(groups);
   const int64_t first = SystemTimeToTime(groups[0].set.start);
   const int64_t second = SystemTimeToTime(groups[1].set.start);
   ASSERT_GT(second - first, 60);
@@ -162,17 +167,9 @@ TEST_F(VideoPageTest, PlayAtTimeFindsTheGroupOrTheLastWithin300Seconds) {
 }
 
 TEST_F(VideoPageTest, AGroupOfTenChannelsShowsNineAndNamesTheTenth) {
-  MediumOptions options;
-  options.channels = 10;
-  options.seconds = 2;
-  options.periods = 1;
-  options.width = 176;
-  options.height = 144;
-  options.formats = {"264"};
-  const std::vector<FileGroupRecord> groups = MakeGroups(options, "ten");
+  const std::vector<FileGroupRecord> groups = SmallGroups(10, 1, "ten");
   ASSERT_EQ(groups[0].set.count, 10);
-  page.SetGroups(groups);
-  page.SetPluginName(PluginOf(groups[0]).c_str());
+  Load(groups);
   ASSERT_TRUE(page.PlayGroup(0));
   EXPECT_EQ(page.Layout().Mode(), 30);
   EXPECT_EQ(page.StatusText(), "CH10");
@@ -181,8 +178,7 @@ TEST_F(VideoPageTest, AGroupOfTenChannelsShowsNineAndNamesTheTenth) {
 
 TEST_F(VideoPageTest, DraggedRectangleAppearsOnThePictureAndZooms) {
   const std::vector<FileGroupRecord>& groups = FourChannelGroups();
-  page.SetGroups(groups);
-  page.SetPluginName(PluginOf(groups[0]).c_str());
+  Load(groups);
   ASSERT_TRUE(page.PlayGroup(0));
   ASSERT_TRUE(PicturesInCells(4));
   CWndView* view = page.GetCell(1)->View();
@@ -207,8 +203,7 @@ TEST_F(VideoPageTest, AlarmLineIsDrawnRedOnEveryChannelWhileSwitchedOn) {
   CSetting* setting = CSetting::GetInstance();
   setting->SetIoAlarm(1);
   const std::vector<FileGroupRecord>& groups = FourChannelGroups();
-  page.SetGroups(groups);
-  page.SetPluginName(PluginOf(groups[0]).c_str());
+  Load(groups);
   ASSERT_TRUE(page.PlayGroup(0));
   ASSERT_TRUE(PicturesInCells(4));
   StatusRecord status{};
@@ -228,8 +223,7 @@ TEST_F(VideoPageTest, HoverFrameWaitsForAPictureSizeAndShowsTheMoment) {
   page.OnHover(CDlgCtrlBar::kProgressId, 1000);
   EXPECT_EQ(page.HoverWindow(), nullptr) << "nothing open: no size, no duration";
   const std::vector<FileGroupRecord>& groups = FourChannelGroups();
-  page.SetGroups(groups);
-  page.SetPluginName(PluginOf(groups[0]).c_str());
+  Load(groups);
   ASSERT_TRUE(page.PlayGroup(0));
   ASSERT_TRUE(PumpUntil([&] { return page.GetCell(0)->PictureWidth() == 176; }));
   ASSERT_TRUE(PicturesInCells(4));
@@ -246,8 +240,7 @@ TEST_F(VideoPageTest, CommandsLogAndStopAtTheirLimits) {
   const size_t rows = OperateLogRows().size();
   page.OnCommand(CDlgCtrlBar::kStop);  // logged even with nothing playing
   const std::vector<FileGroupRecord>& groups = FourChannelGroups();
-  page.SetGroups(groups);
-  page.SetPluginName(PluginOf(groups[0]).c_str());
+  Load(groups);
   page.OnCommand(CDlgCtrlBar::kPlay);  // without a group: plays the current one
   ASSERT_TRUE(page.IsOpen());
   page.OnCommand(CDlgCtrlBar::kPriorGroup);
