@@ -1,8 +1,8 @@
 // The main window's pages as the program shows them: the file page with its
 // criteria, file list, channel bars and thumbnails; the video page with its
-// player, charts, map host and picker; the log page. The page host also sets
-// the hooks through which the file page opens boxes that live with the main
-// window's and the conversion boxes.
+// player, charts, map host and picker; the log page. The page host also gives
+// the file page its hooks to the record-type box and the batch box, which
+// live in libraries the browser does not link.
 #pragma once
 
 #include <memory>
