@@ -15,7 +15,7 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 
 "$root/scripts/install-deps.sh"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DTARNVIEW_FUZZ=ON -DTARNVIEW_BENCH=OFF >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTARNVIEW_FUZZ=ON -DTARNVIEW_BENCH=OFF >/dev/null
 cmake --build "$build" --target fuzz_all -j "$(nproc)"
 
 fuzz=$build/fuzz

@@ -10,8 +10,8 @@ mapfile -t tests < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$root/scripts/threa
 "$root/scripts/install-deps.sh"
 # Also for the build: tools built with ThreadSanitizer run during it.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan-suppressions.txt"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DTARNVIEW_TSAN=ON -DTARNVIEW_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DTARNVIEW_TSAN=ON -DTARNVIEW_BENCH=OFF -DTARNVIEW_PCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${tests[@]}"
 cd "$build"
 pattern=$(IFS='|'; echo "^(${tests[*]})\$")

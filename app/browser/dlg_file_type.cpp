@@ -41,7 +41,8 @@ constexpr int kButtonTextPad = 4;
 constexpr QRect kAllBox(20, 172, 60, 14);
 constexpr int kColumnX[2] = {20, 151};
 constexpr int kTypeBoxWidth = 125;
-constexpr int kTypeBoxHeight = 12;
+// A Qt check box needs 16 pixels for its mark; the rows stay 18 apart.
+constexpr int kTypeBoxHeight = 16;
 constexpr int kFirstRowY = 192;
 constexpr int kRowStep = 18;
 constexpr int kGroupBelowBoxes = 10;

@@ -3,15 +3,23 @@
 #include <QPalette>
 #include <cstring>
 
+#include "app/browser/dlg_file_list.h"
+#include "app/browser/dlg_file_type.h"
+#include "app/browser/dlg_panel_file.h"
 #include "app/browser/dlg_panel_log.h"
+#include "app/browser/wnd_calendar.h"
+#include "app/export/dlg_multi_convert.h"
 #include "app/playback/g_map.h"
+#include "app/shell/dlg_record_config.h"
+#include "app/shell/dlg_top.h"
 #include "app/shell/quillon_dlg.h"
+#include "app/ui/cx_button.h"
+#include "app/ui/dialog_seam.h"
 #include "app/ui/qt_convert.h"
 #include "app/ui/wnd_frame.h"
 #include "app/video/dlg_panel_video.h"
 #include "app/video/dlg_video.h"
 #include "app/video/video_page_owner.h"
-#include "platform/core/clock.h"
 
 namespace {
 
@@ -52,10 +60,16 @@ CMainPages::CMainPages() = default;
 CMainPages::~CMainPages() = default;
 
 void CMainPages::CreatePages(QWidget* main) {
-  owner_ = std::make_unique<CMainWindowOwner>(static_cast<CQuillonDlg*>(main));
+  auto* quillon = static_cast<CQuillonDlg*>(main);
+  owner_ = std::make_unique<CMainWindowOwner>(quillon);
+  file_ = new CDlgPanelFile(main);
+  // The page's frame opens under the file tab and meets the video tab.
+  file_->SetTabButtons(quillon->Top()->Button(1113), quillon->Top()->Button(1114));
+  SetFilePageHooks(quillon);
   video_ = new CDlgPanelVideo(main, owner_.get());
   video_->SetGroupList(&groups_);
-  pages_[0] = new QWidget(main);
+  video_->SetPlayedMarkHook([file = file_](size_t index) { file->UpdatePlayedMark(index); });
+  pages_[0] = file_;
   pages_[1] = video_;
   pages_[2] = new CDlgPanelLog(main);
   for (QWidget* page : pages_) {
@@ -65,6 +79,25 @@ void CMainPages::CreatePages(QWidget* main) {
     page->setPalette(palette);
     page->hide();
   }
+}
+
+void CMainPages::SetFilePageHooks(CQuillonDlg* main) {
+  // Clicks on a day wait while the loading box shows.
+  const auto loading = [main] { return main->IsLoadingVisible(); };
+  file_->Calendar()->isLoadingVisible = loading;
+  file_->Criteria()->Calendar()->isLoadingVisible = loading;
+  file_->Criteria()->recordConfigBox = [](QWidget* owner) {
+    CDlgRecordConfig box(owner);
+    return RunModal(box) == IDOK;
+  };
+  // The list's keys are its group indexes, so the box shows which groups
+  // the user chose whatever the list's order.
+  file_->FileList()->batchConvert = [this, main](const auto& groups) {
+    CDlgMultiConvert box(main);
+    box.SetPluginName(plugin_.c_str());
+    for (const auto& [index, record] : groups) box.AddGroup(index, record);
+    RunModal(box);
+  };
 }
 
 void CMainPages::StopPlayback() { video_->Video()->StopPlayback(); }
@@ -85,6 +118,8 @@ void CMainPages::PlayFile(const std::string& path) { video_->Video()->PlayFile(p
 
 void CMainPages::SetGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName) {
   groups_ = groups;
+  plugin_ = pluginName;
+  file_->SetPreviewGroups(groups, pluginName);
   video_->Video()->SetPluginName(pluginName);
   video_->Video()->SetGroups(groups);
   video_->ClearPicker();
@@ -99,8 +134,27 @@ HWND CMainPages::MapHost() const { return video_->MapHost()->GetInnerWindow(); }
 
 CTelemetryView& CMainPages::Telemetry() { return *video_; }
 
-SYSTEMTIME CMainPages::GetSelectedDay() const {
-  SYSTEMTIME today{};
-  platform::GetLocalTime(today);
-  return today;
+// --- File page ----------------------------------------------------------------
+
+void CMainPages::SetFileListGroups(const std::vector<FileGroupRecord>& groups) {
+  file_->SetFileListGroups(groups);
+}
+
+void CMainPages::EnableCriteria(bool on) { file_->EnableCriteria(on); }
+
+SearchCriteria CMainPages::GetCriteria() const { return file_->GetCriteria(); }
+
+std::string CMainPages::GetCriteriaFolder() const { return file_->GetCriteriaFolder(); }
+
+SYSTEMTIME CMainPages::GetSelectedDay() const { return file_->GetSelectedDay(); }
+
+void CMainPages::ShowSearchResults(const SearchResults& results) {
+  file_->ShowSearchResults(results);
+}
+
+void CMainPages::ShowEventTypes(const SearchResults& results) { file_->ShowEventTypes(results); }
+
+void CMainPages::LoadGroups(const std::vector<FileGroupRecord>& groups,
+                            const std::function<bool()>& stopped) {
+  file_->LoadGroups(groups, stopped);
 }

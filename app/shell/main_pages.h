@@ -1,13 +1,18 @@
-// The main window's pages as the program shows them: the video page with
-// its player, charts, map host and picker; the log page; the file page as a
-// plain page until it is built.
+// The main window's pages as the program shows them: the file page with its
+// criteria, file list, channel bars and thumbnails; the video page with its
+// player, charts, map host and picker; the log page. The page host also gives
+// the file page its hooks to the record-type box and the batch box, which
+// live in libraries the browser does not link.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/shell/page_host.h"
 
+class CDlgPanelFile;
 class CDlgPanelVideo;
+class CQuillonDlg;
 class CVideoPageOwner;
 
 class CMainPages : public CPageHost {
@@ -17,6 +22,7 @@ class CMainPages : public CPageHost {
 
   void CreatePages(QWidget* main) override;
   QWidget* Page(int n) const override { return n >= 0 && n < 3 ? pages_[n] : nullptr; }
+  CDlgPanelFile* FilePanel() const { return file_; }
   CDlgPanelVideo* VideoPanel() const { return video_; }
 
   void StopPlayback() override;
@@ -29,20 +35,27 @@ class CMainPages : public CPageHost {
   HWND MapHost() const override;
   CTelemetryView& Telemetry() override;
 
-  // The file page is a plain page for now: it keeps nothing.
-  void SetFileListGroups(const std::vector<FileGroupRecord>&) override {}
-  void EnableCriteria(bool) override {}
-  SearchCriteria GetCriteria() const override { return {}; }
-  std::string GetCriteriaFolder() const override { return {}; }
+  void SetFileListGroups(const std::vector<FileGroupRecord>& groups) override;
+  void EnableCriteria(bool on) override;
+  SearchCriteria GetCriteria() const override;
+  std::string GetCriteriaFolder() const override;
   SYSTEMTIME GetSelectedDay() const override;
-  void ShowSearchResults(const SearchResults&) override {}
-  void ShowEventTypes(const SearchResults&) override {}
-  void LoadGroups(const std::vector<FileGroupRecord>&, const std::function<bool()>&) override {}
+  void ShowSearchResults(const SearchResults& results) override;
+  void ShowEventTypes(const SearchResults& results) override;
+  // Thumbnails first, then the channel bars (the picker was filled by
+  // SetGroups).
+  void LoadGroups(const std::vector<FileGroupRecord>& groups,
+                  const std::function<bool()>& stopped) override;
 
  private:
+  void SetFilePageHooks(CQuillonDlg* main);
+
   std::unique_ptr<CVideoPageOwner> owner_;
   QWidget* pages_[3] = {};
+  CDlgPanelFile* file_ = nullptr;
   CDlgPanelVideo* video_ = nullptr;
+  // The plug-in of the groups last handed over, for the batch box.
+  std::string plugin_;
   // The picker and the page play from this list.
   std::vector<FileGroupRecord> groups_;
 };

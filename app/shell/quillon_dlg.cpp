@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "app/browser/dlg_search_file.h"
+#include "app/browser/file_page_messages.h"
 #include "app/shell/dlg_bottom.h"
 #include "app/shell/dlg_loading.h"
 #include "app/shell/dlg_msg_tip.h"
@@ -80,10 +81,12 @@ CQuillonDlg::CQuillonDlg(std::unique_ptr<CPageHost> pages, QWidget* parent)
 CQuillonDlg::~CQuillonDlg() { CleanUp(); }
 
 void CQuillonDlg::CreatePages() {
-  pages_->CreatePages(this);
-  pages_->Page(1)->show();
+  // The top bar first: the file page's frame follows its tabs.
   top_ = new CDlgTop(this);
   top_->openSettings = [this] { OpenSettings(); };
+  pages_->CreatePages(this);
+  pages_->Page(1)->show();
+  top_->raise();
   bottom_ = new CDlgBottom(this);
   bottom_->hide();
   loading_ = new CDlgLoading(this);
@@ -351,6 +354,8 @@ void CQuillonDlg::OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lPara
       return;
     case UM_OPEN_FILE_DIALOG:
       return OpenFileDialog();
+    case UM_MAIN_COMMAND:
+      return OnCommand(static_cast<int>(wParam));
     default:
       return;
   }

@@ -97,10 +97,10 @@ TEST_F(FileTypeTest, StartsWithTheBuiltInTypesAndAll) {
   EXPECT_EQ(panel->Table()[1].code, 1001);
   EXPECT_EQ(panel->Table()[19].code, 1107);
   // Ten rows in two columns; the type frame closes 10 pixels below the last.
-  EXPECT_EQ(panel->Box(10)->geometry(), QRect(20, 192 + 18 * 9, 125, 12));
-  EXPECT_EQ(panel->Box(11)->geometry(), QRect(151, 192, 125, 12));
+  EXPECT_EQ(panel->Box(10)->geometry(), QRect(20, 192 + 18 * 9, 125, 16));
+  EXPECT_EQ(panel->Box(11)->geometry(), QRect(151, 192, 125, 16));
   const QRect frame = panel->Control(1277)->geometry();
-  EXPECT_EQ(frame.y() + frame.height(), 192 + 18 * 9 + 12 + 10);
+  EXPECT_EQ(frame.y() + frame.height(), 192 + 18 * 9 + 16 + 10);
 
   SYSTEMTIME start, end;
   panel->GetTimeRange(start, end);
@@ -130,7 +130,7 @@ TEST_F(FileTypeTest, EventTypesRebuildTheBoxes) {
   EXPECT_EQ(panel->GetSelectedAlarmTypes(), std::vector<int32_t>{-1});
   // Four entries make two rows: the frame ends 10 pixels below the second.
   const QRect frame = panel->Control(1277)->geometry();
-  EXPECT_EQ(frame.y() + frame.height(), 192 + 18 + 12 + 10);
+  EXPECT_EQ(frame.y() + frame.height(), 192 + 18 + 16 + 10);
   const QWidget* search = panel->Control(1232);
   EXPECT_EQ(search->x() + search->width(), frame.x() + frame.width());
   EXPECT_EQ(search->y(), frame.y() + frame.height() + 6);

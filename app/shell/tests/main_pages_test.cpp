@@ -1,24 +1,40 @@
 // The main window with its real pages: a searched medium reaches the video
 // page's picker, a picked group plays on the video page with the map and the
-// charts following it, and full screen is left with Esc on the page.
+// charts following it, and full screen is left with Esc on the page. On the
+// file page the medium fills the list and the thumbnails, a double click on
+// a sorted row or a thumbnail plays that group, and the page's boxes open
+// through the hooks the page host sets.
 #include "app/shell/main_pages.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QTest>
+#include <QTreeWidgetItem>
 
+#include "app/browser/dlg_file_list.h"
+#include "app/browser/dlg_file_type.h"
+#include "app/browser/dlg_panel_file.h"
+#include "app/browser/dlg_preview.h"
+#include "app/browser/wnd_preview.h"
+#include "app/export/dlg_multi_convert.h"
 #include "app/playback/dlg_curve.h"
 #include "app/playback/media_libraries.h"
 #include "app/playback/wnd_picker.h"
 #include "app/playback/wnd_picker_manager.h"
+#include "app/shell/dlg_record_config.h"
 #include "app/shell/map_library_start.h"
 #include "app/shell/quillon_dlg.h"
 #include "app/shell/setting.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/tests/program_test_support.h"
 #include "app/shell/tests/shell_window_env.h"
+#include "app/ui/dialog_seam.h"
+#include "app/ui/super_list.h"
 #include "app/ui/window_message.h"
 #include "app/ui/wnd_frame.h"
+#include "app/ui/wnd_img.h"
+#include "app/ui/x_list_ctrl.h"
 #include "app/video/dlg_panel_video.h"
 #include "app/video/dlg_video.h"
 
@@ -40,6 +56,106 @@ class MainPagesTest : public testing::Test {
   }
   void TearDown() override { CSetting::Release(); }
 };
+
+// The main window on the generated medium, once its loading pass has ended.
+class FilePageTest : public MainPagesTest {
+ protected:
+  void SetUp() override {
+    MainPagesTest::SetUp();
+    main_ = std::make_unique<CQuillonDlg>(std::make_unique<CMainPages>());
+    main_->resize(1200, 760);
+    main_->show();
+    file_ = static_cast<CMainPages*>(main_->Pages())->FilePanel();
+    ASSERT_EQ(main_->OpenFolder(GeneratedMedium(), true), 1);
+    ASSERT_TRUE(
+        PumpUntil([&] { return !main_->VideoGroups().empty() && !main_->IsLoadingVisible(); }));
+  }
+  void TearDown() override {
+    main_->done(0);
+    main_.reset();
+    MainPagesTest::TearDown();
+  }
+
+  // Latest start first: the list's rows run against its groups.
+  void SortByStartDescending() {
+    file_->FileList()->List()->OnColumnClick(1);
+    file_->FileList()->List()->OnColumnClick(1);
+  }
+
+  std::unique_ptr<CQuillonDlg> main_;
+  CDlgPanelFile* file_ = nullptr;
+};
+
+TEST_F(FilePageTest, ListAndThumbnailsShowTheMediumAndADoubleClickPlaysTheGroupShown) {
+  EXPECT_EQ(main_->Pages()->Page(0), file_);
+  EXPECT_EQ(main_->CurrentPage(), 0);
+  const std::vector<FileGroupRecord>& groups = main_->Results().groups;
+  ASSERT_EQ(groups.size(), 2u) << "the first day's two periods";
+  CDlgFileList* list = file_->FileList();
+  EXPECT_EQ(list->List()->GetItemCount(), 2);
+  CDlgPreview* preview = file_->Preview();
+  ASSERT_TRUE(PumpUntil([&] { return !preview->IsPassRunning(); }));
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(preview->Cell(k)->GetGroupIndex(), k);
+    const QString picture = preview->Cell(k)->GetImageWindow()->ImagePath();
+    EXPECT_TRUE(picture.endsWith(".bmp") && !picture.contains("video_bk")) << k;
+    EXPECT_FALSE(QImage(picture).isNull()) << k;
+  }
+
+  CDlgVideo* video = static_cast<CMainPages*>(main_->Pages())->VideoPanel()->Video();
+  SortByStartDescending();
+  const int shown = list->GroupOfRow(0);
+  ASSERT_EQ(shown, 1);
+  QTreeWidget* tree = list->List();
+  const QRect row = tree->visualItemRect(tree->topLevelItem(0));
+  // An item view takes a double click on the row its press chose.
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+  ASSERT_TRUE(PumpUntil([&] { return video->IsOpen(); }));
+  EXPECT_EQ(video->CurrentGroup(), shown);
+  EXPECT_TRUE(PumpUntil([&] { return main_->CurrentPage() == 1; }));
+  EXPECT_EQ(list->Groups()[shown].played, 1) << "the played mark reaches the file list";
+  EXPECT_EQ(list->Groups()[0].played, 0);
+
+  main_->Pages()->StopPlayback();
+  main_->ShowPage(0);
+  QTest::mouseDClick(preview->Cell(0)->GetImageWindow(), Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return video->IsOpen(); }));
+  EXPECT_EQ(video->CurrentGroup(), 0);
+  EXPECT_TRUE(PumpUntil([&] { return main_->CurrentPage() == 1; }));
+}
+
+TEST_F(FilePageTest, ThePagesBoxesOpenThroughTheMainWindow) {
+  QStringList batch_groups;
+  int record_boxes = 0;
+  int folder_choosers = 0;
+  CDialogAnswer answer([&](QDialog& box) {
+    if (auto* batch = dynamic_cast<CDlgMultiConvert*>(&box)) {
+      batch->show();
+      for (int row = 0; row < batch->List()->GetItemCount(); ++row)
+        batch_groups << batch->List()->GetItemText(row, CDlgMultiConvert::kGroup);
+      return int(IDCANCEL);
+    }
+    if (dynamic_cast<CDlgRecordConfig*>(&box)) ++record_boxes;
+    if (dynamic_cast<QFileDialog*>(&box)) {
+      ++folder_choosers;
+      return int(QDialog::Rejected);
+    }
+    return int(IDOK);
+  });
+  CDlgFileList* list = file_->FileList();
+  SortByStartDescending();
+  list->List()->topLevelItem(0)->setSelected(true);
+  list->OnBatchConvert();
+  // Two channels a group: one row each, under the group the user chose.
+  EXPECT_EQ(batch_groups.join(","), "Group2,Group2");
+
+  file_->Criteria()->OnIoSettings();
+  EXPECT_EQ(record_boxes, 1);
+
+  file_->Criteria()->OnChooseFolder();
+  EXPECT_TRUE(PumpUntil([&] { return folder_choosers == 1; }));
+}
 
 TEST_F(MainPagesTest, PickedGroupPlaysOnTheVideoPageAndEscLeavesFullScreen) {
   CQuillonDlg main(std::make_unique<CMainPages>());

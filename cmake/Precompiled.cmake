@@ -1,0 +1,121 @@
+# tarnview_precompile_headers(<dir>)
+# Gives every C++ target under <dir> that builds on Qt a shared precompiled
+# header of the standard, Qt and (for test programs) GoogleTest headers.
+# Parsing those headers is most of the compile time of a widget or widget
+# test file, and CI builds the tree twice with gcc (AddressSanitizer,
+# ThreadSanitizer); files without Qt parse little and gain nothing. Four
+# donor targets compile the headers once each; every Qt target reuses the
+# donor that fits it. Off by default: ccache does not cache builds with a
+# precompiled header.
+set(TARNVIEW_PCH_STD <algorithm> <array> <atomic> <cstdint> <cstring> <filesystem> <functional>
+  <map> <memory> <mutex> <optional> <string> <string_view> <thread> <vector>)
+set(TARNVIEW_PCH_GUI <QImage> <QObject> <QPainter> <QString> <QStringList>)
+set(TARNVIEW_PCH_WIDGETS ${TARNVIEW_PCH_GUI} <QApplication> <QMouseEvent> <QWidget>)
+set(TARNVIEW_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
+find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
+
+# The donors, by what a target builds on: gui (Qt Gui) and widgets (Qt
+# Widgets), each for libraries and for test programs (_test). A header
+# compiled for a library (-fPIC) does not serve a program (-fPIE), so the test
+# donors are programs themselves.
+file(WRITE ${CMAKE_BINARY_DIR}/pch_donor.cpp "int main() { return 0; }\n")
+foreach(kind gui widgets gui_test widgets_test)
+  set(donor tarnview_pch_${kind})
+  if(kind MATCHES "_test$")
+    add_executable(${donor} ${CMAKE_BINARY_DIR}/pch_donor.cpp)
+    target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
+  else()
+    add_library(${donor} OBJECT ${CMAKE_BINARY_DIR}/pch_donor.cpp)
+  endif()
+  set(headers ${TARNVIEW_PCH_STD})
+  if(kind MATCHES "^gui")
+    target_link_libraries(${donor} PRIVATE Qt6::Gui)
+    list(APPEND headers ${TARNVIEW_PCH_GUI})
+  elseif(kind MATCHES "^widgets")
+    target_link_libraries(${donor} PRIVATE Qt6::Widgets)
+    list(APPEND headers ${TARNVIEW_PCH_WIDGETS})
+  endif()
+  if(kind MATCHES "_test$")
+    list(APPEND headers ${TARNVIEW_PCH_TEST})
+  endif()
+  list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+  list(TRANSFORM headers APPEND ">")
+  target_precompile_headers(${donor} PRIVATE ${headers})
+endforeach()
+
+# Sets <out> to TRUE when <target> links <library>, directly or through the
+# project's libraries it links.
+function(_tarnview_links_to target library out)
+  set(pending ${target})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current STREQUAL library)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${current} OR current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(type ${current} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${current} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(link IN LISTS links)
+      # $<LINK_ONLY:x> and similar wrappers name the library inside.
+      string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" link "${link}")
+      list(APPEND pending ${link})
+    endforeach()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+function(_tarnview_precompile_target target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$"
+     OR target MATCHES "^tarnview_pch_")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(NOT sources)
+    return()
+  endif()
+  _tarnview_links_to(${target} Qt6::Widgets widgets)
+  _tarnview_links_to(${target} Qt6::Gui gui)
+  _tarnview_links_to(${target} GTest::gtest test)
+  if(widgets)
+    set(kind widgets)
+  elseif(gui)
+    set(kind gui)
+  else()
+    return()
+  endif()
+  if(test)
+    set(kind ${kind}_test)
+  elseif(type STREQUAL "EXECUTABLE")
+    return()  # the program and the tools: a handful of files
+  endif()
+  target_precompile_headers(${target} REUSE_FROM tarnview_pch_${kind})
+endfunction()
+
+function(tarnview_precompile_headers dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    _tarnview_precompile_target(${target})
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    tarnview_precompile_headers(${subdir})
+  endforeach()
+endfunction()
