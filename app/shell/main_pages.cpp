@@ -45,6 +45,9 @@ class CMainWindowOwner : public CVideoPageOwner {
   void OnEscape() override { main_->OnEscape(); }
   void OpenSettings() override { main_->OpenSettings(); }
   const CCxImg& BackgroundImage() const override { return main_->GetBackgroundImage(); }
+  const std::vector<FileGroupRecord>* AllGroups() const override {
+    return &main_->Results().groups;
+  }
 
  private:
   CQuillonDlg* main_;
@@ -125,6 +128,8 @@ void CMainPages::SetGroups(const std::vector<FileGroupRecord>& groups, const cha
   video_->ClearPicker();
   video_->FillPicker();
 }
+
+bool CMainPages::IsConverting() const { return video_ && video_->Video()->IsConverting(); }
 
 void CMainPages::SetFullScreen(bool on) { video_->SetFullScreen(on); }
 

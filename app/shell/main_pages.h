@@ -29,7 +29,7 @@ class CMainPages : public CPageHost {
   void PlayGroup(const FileGroupRecord& group) override;
   void PlayFile(const std::string& path) override;
   void SetGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName) override;
-  bool IsConverting() const override { return false; }
+  bool IsConverting() const override;
   void SetFullScreen(bool on) override;
   void SetLayoutForCount(int cells) override;
   HWND MapHost() const override;
