@@ -87,7 +87,9 @@ std::vector<FileGroupRecord> Groups(int channels, int seconds, int periods,
 }
 
 const std::vector<FileGroupRecord>& ThreeGroups() {
-  static const std::vector<FileGroupRecord> groups = Groups(4, 3, 3, "commands");
+  // Long enough that no group ends, and the next one starts, while the
+  // command table runs on a slow machine.
+  static const std::vector<FileGroupRecord> groups = Groups(4, 40, 3, "commands");
   return groups;
 }
 
