@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/win_types.h"
@@ -29,6 +30,20 @@ struct MediumOptions {
   // without an entry start at once.
   std::vector<int> startOffsetsMs;
 };
+
+// The small medium the program's tests play: ".264" recordings of 176x144
+// pictures, quick to write and to decode.
+inline MediumOptions SmallMediumOptions(std::string root, int channels, int seconds, int periods) {
+  MediumOptions options;
+  options.root = std::move(root);
+  options.channels = channels;
+  options.seconds = seconds;
+  options.periods = periods;
+  options.width = 176;
+  options.height = 144;
+  options.formats = {"264"};
+  return options;
+}
 
 // The start offset of one channel in ms.
 int StartOffsetMs(const MediumOptions& options, int channel);

@@ -132,15 +132,9 @@ TEST_F(ConvertBoxTest, RefusalsAndFailuresAreShownAndLeaveTheBoxIdle) {
 
 TEST_F(ConvertBoxTest, StoppingMidwayLeavesAPlayableFile) {
   static const MediumResult longGroup = [] {
-    MediumOptions options;
     // The test main gives the program a private home.
-    options.root = std::string(std::getenv("HOME")) + "/long-group";
-    options.channels = 2;
-    options.seconds = 30;
-    options.periods = 1;
-    options.width = 176;
-    options.height = 144;
-    options.formats = {"264"};
+    const MediumOptions options =
+        SmallMediumOptions(std::string(std::getenv("HOME")) + "/long-group", 2, 30, 1);
     MediumResult result;
     std::string error;
     EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;

@@ -112,16 +112,10 @@ TEST_F(ChartPanelTest, StatusSpeedInHundredthsAndNegativeSpeedsAreNoSpeed) {
 class ChartPlaybackTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    MediumOptions options;
-    options.root = (std::filesystem::temp_directory_path() / "tarnview-charts-medium").string();
+    MediumOptions options = SmallMediumOptions(
+        (std::filesystem::temp_directory_path() / "tarnview-charts-medium").string(), 2, 20, 2);
     std::filesystem::remove_all(options.root);
-    options.channels = 2;
-    options.seconds = 20;
-    options.periods = 2;
     options.start = SYSTEMTIME{2013, 5, 3, 1, 10, 0, 0, 0};
-    options.width = 176;
-    options.height = 144;
-    options.formats = {"264"};
     options.eventLogs = "tesk";
     MediumResult result;
     std::string error;

@@ -15,18 +15,12 @@
 
 const std::string& GeneratedMedium() {
   static const std::string root = [] {
-    MediumOptions options;
     // Inside the test program's private home: programs running at once never share it.
-    options.root = std::filesystem::path(std::getenv("HOME")) / "program-medium";
+    MediumOptions options =
+        SmallMediumOptions(std::filesystem::path(std::getenv("HOME")) / "program-medium", 2, 2, 3);
     std::filesystem::remove_all(options.root);
-    options.channels = 2;
-    options.seconds = 2;
-    options.periods = 3;
     // Across midnight: two periods on the first day, one on the next.
     options.start = SYSTEMTIME{2013, 5, 3, 1, 23, 58, 30, 0};
-    options.width = 176;
-    options.height = 144;
-    options.formats = {"264"};
     options.eventLogs = "tesk";
     MediumResult result;
     std::string error;

@@ -77,15 +77,9 @@ class TelemetryTest : public testing::Test {
   static void SetUpTestSuite() {
     InitMediaLibraries();
     InitMapLibrary();
-    MediumOptions options;
-    options.root = (std::filesystem::temp_directory_path() / "tarnview-telemetry-medium").string();
+    const MediumOptions options = SmallMediumOptions(
+        (std::filesystem::temp_directory_path() / "tarnview-telemetry-medium").string(), 2, 4, 1);
     std::filesystem::remove_all(options.root);
-    options.channels = 2;
-    options.seconds = 4;
-    options.periods = 1;
-    options.width = 176;
-    options.height = 144;
-    options.formats = {"264"};
     std::string error;
     ASSERT_TRUE(GenerateMedium(options, medium_, &error)) << error;
     root_ = options.root + "/";
