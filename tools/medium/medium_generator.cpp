@@ -52,7 +52,23 @@ struct OpenRecording {
   GeneratedRecording record;
 };
 
-// Encodes one channel of one period and writes it in every format.
+// Encodes one channel of one period and hands its frames to the outputs.
+bool EncodeInto(const RecordingInfo& info, std::vector<OpenRecording*>& outputs,
+                std::string* error) {
+  CChannelSource source;
+  if (!source.Open(info, error)) return false;
+  MediumFrame frame;
+  while (source.Next(frame, error)) {
+    for (OpenRecording* out : outputs) {
+      if (!out->writer->Write(frame, error)) return false;
+      out->record.Count(frame);
+    }
+  }
+  return error->empty();
+}
+
+// Writes one channel of one period in every format. Formats whose plug-ins
+// declare the same sound coding share one encoding of the channel.
 bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
                   const std::string& dayFolder, MediumResult& result, std::string* error) {
   std::vector<OpenRecording> outputs;
@@ -61,21 +77,23 @@ bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
     if (!out.writer) continue;  // a multi-channel format, written per period
     out.record.format = format;
     out.record.info = info;
+    out.record.info.voice = out.writer->Voice(info.channel);
     out.record.path = dayFolder + out.writer->FileName(info);
-    if (!out.writer->Begin(out.record.path, info, error)) return false;
+    if (!out.writer->Begin(out.record.path, out.record.info, error)) return false;
     outputs.push_back(std::move(out));
   }
-  if (outputs.empty()) return true;
-  CChannelSource source;
-  if (!source.Open(info, error)) return false;
-  MediumFrame frame;
-  while (source.Next(frame, error)) {
-    for (OpenRecording& out : outputs) {
-      if (!out.writer->Write(frame, error)) return false;
-      out.record.Count(frame);
-    }
+  std::vector<VoiceCodec> voices;
+  for (const OpenRecording& out : outputs) {
+    if (std::find(voices.begin(), voices.end(), out.record.info.voice) == voices.end())
+      voices.push_back(out.record.info.voice);
   }
-  if (!error->empty()) return false;
+  for (const VoiceCodec voice : voices) {
+    std::vector<OpenRecording*> sameVoice;
+    for (OpenRecording& out : outputs) {
+      if (out.record.info.voice == voice) sameVoice.push_back(&out);
+    }
+    if (!EncodeInto(sameVoice.front()->record.info, sameVoice, error)) return false;
+  }
   for (OpenRecording& out : outputs) {
     if (!out.writer->Finish(error)) return false;
     result.recordings.push_back(std::move(out.record));
@@ -88,10 +106,6 @@ bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
 int StartOffsetMs(const MediumOptions& options, int channel) {
   return channel < static_cast<int>(options.startOffsetsMs.size()) ? options.startOffsetsMs[channel]
                                                                    : 0;
-}
-
-VoiceCodec VoiceCodecOfChannel(int channel) {
-  return channel % 2 == 0 ? VoiceCodec::kAdpcm : VoiceCodec::kG726_40;
 }
 
 std::string ValidateOptions(const MediumOptions& o) {
@@ -182,7 +196,6 @@ bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::str
     }
     for (int channel = 0; channel < options.channels; ++channel) {
       info.channel = channel;
-      info.voice = VoiceCodecOfChannel(channel);
       info.startOffsetMs = StartOffsetMs(options, channel);
       if (!WriteChannel(options, info, dayFolder, result, error)) return false;
     }
