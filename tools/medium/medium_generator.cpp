@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 
 #include "plugins/framework/channel_digit.h"
@@ -52,23 +53,40 @@ struct OpenRecording {
   GeneratedRecording record;
 };
 
-// Encodes one channel of one period and hands its frames to the outputs.
-bool EncodeInto(const RecordingInfo& info, std::vector<OpenRecording*>& outputs,
-                std::string* error) {
+// The outputs that share one sound coding.
+struct VoiceGroup {
+  VoiceCodec voice;
+  std::vector<OpenRecording*> outputs;
+  std::unique_ptr<CVoiceEncoder> encoder;  // null for the channel source's own coding
+};
+
+// Encodes one channel of one period once and hands its frames to every
+// output; the audio records of each further sound coding are encoded beside.
+bool EncodeInto(const RecordingInfo& info, std::vector<VoiceGroup>& groups, std::string* error) {
   CChannelSource source;
   if (!source.Open(info, error)) return false;
-  MediumFrame frame;
+  MediumFrame frame, voiced;
   while (source.Next(frame, error)) {
-    for (OpenRecording* out : outputs) {
-      if (!out->writer->Write(frame, error)) return false;
-      out->record.Count(frame);
+    for (VoiceGroup& group : groups) {
+      const MediumFrame* written = &frame;
+      if (group.encoder && frame.kind == MediumFrame::Kind::kAudio) {
+        voiced.kind = frame.kind;
+        voiced.timeStamp = frame.timeStamp;
+        voiced.data.clear();
+        if (!AppendAudioRecord(*group.encoder, voiced.data, error)) return false;
+        written = &voiced;
+      }
+      for (OpenRecording* out : group.outputs) {
+        if (!out->writer->Write(*written, error)) return false;
+        out->record.Count(*written);
+      }
     }
   }
   return error->empty();
 }
 
-// Writes one channel of one period in every format. Formats whose plug-ins
-// declare the same sound coding share one encoding of the channel.
+// Writes one channel of one period in every format, each with the sound
+// coding its plug-in declares.
 bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
                   const std::string& dayFolder, MediumResult& result, std::string* error) {
   std::vector<OpenRecording> outputs;
@@ -82,18 +100,23 @@ bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
     if (!out.writer->Begin(out.record.path, out.record.info, error)) return false;
     outputs.push_back(std::move(out));
   }
-  std::vector<VoiceCodec> voices;
-  for (const OpenRecording& out : outputs) {
-    if (std::find(voices.begin(), voices.end(), out.record.info.voice) == voices.end())
-      voices.push_back(out.record.info.voice);
-  }
-  for (const VoiceCodec voice : voices) {
-    std::vector<OpenRecording*> sameVoice;
-    for (OpenRecording& out : outputs) {
-      if (out.record.info.voice == voice) sameVoice.push_back(&out);
+  if (outputs.empty()) return true;
+  std::vector<VoiceGroup> groups;
+  for (OpenRecording& out : outputs) {
+    const VoiceCodec voice = out.record.info.voice;
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&](const VoiceGroup& g) { return g.voice == voice; });
+    if (group == groups.end()) {
+      groups.push_back({voice, {}, nullptr});
+      group = std::prev(groups.end());
+      if (groups.size() > 1) {
+        group->encoder = std::make_unique<CVoiceEncoder>();
+        if (!group->encoder->Open(voice, info.channel, error)) return false;
+      }
     }
-    if (!EncodeInto(sameVoice.front()->record.info, sameVoice, error)) return false;
+    group->outputs.push_back(&out);
   }
+  if (!EncodeInto(outputs.front().record.info, groups, error)) return false;
   for (OpenRecording& out : outputs) {
     if (!out.writer->Finish(error)) return false;
     result.recordings.push_back(std::move(out.record));

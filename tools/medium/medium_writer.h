@@ -1,7 +1,7 @@
 // The interface of one recording-format writer of the sample-medium
-// generator. The generator encodes each channel's content once for each
-// sound coding that its formats declare and hands the same frames, in file
-// order, to the writers of the formats that declare that coding.
+// generator. The generator encodes each channel's content once and hands
+// the same frames, in file order, to one writer per format; the sound comes
+// in the coding that each format declares.
 #pragma once
 
 #include <cstdint>
