@@ -244,7 +244,8 @@ TEST_F(MediumReadBackTest, SoundKeepsItsLengthAndTone) {
       SCOPED_TRACE(format + " channel " + std::to_string(channel));
       const std::string out = *root_ + "/" + format + std::to_string(channel) + ".avi";
       ASSERT_TRUE(ConvertWithSoundOf(group, channel, out));
-      // As long as the converted pictures, which end with the recording.
+      // As long as the converted pictures, which end with the recording (an
+      // indexed ".grec" ends its playable span at its last key frame).
       const std::vector<int16_t> sound = DecodedSound(out);
       const double pictures = VideoSeconds(out);
       EXPECT_GT(pictures, kSeconds - 1.0);
