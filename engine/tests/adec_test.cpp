@@ -8,34 +8,10 @@
 #include "engine/adec_adpcm.h"
 #include "engine/adec_g726.h"
 #include "engine/audio_decoder_choice.h"
-
+#include "tools/medium/tests/tone_analysis.h"
 #include "tools/medium/voice_encoder.h"
 
 namespace {
-
-// Power of the samples at frequency (Goertzel).
-double PowerAt(const std::vector<int16_t>& pcm, double frequency) {
-  const double w = 2 * M_PI * frequency / 8000;
-  double s1 = 0, s2 = 0;
-  for (int16_t x : pcm) {
-    const double s0 = x + 2 * std::cos(w) * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  return s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-}
-
-double StrongestFrequency(const std::vector<int16_t>& pcm) {
-  double best = 0, bestPower = -1;
-  for (double f = 200; f <= 2000; f += 5) {
-    const double p = PowerAt(pcm, f);
-    if (p > bestPower) {
-      best = f;
-      bestPower = p;
-    }
-  }
-  return best;
-}
 
 double Rms(const std::vector<int16_t>& pcm) {
   double sum = 0;

@@ -28,9 +28,8 @@ namespace {
 constexpr int kSeconds = 3;
 constexpr int kFps = 25;
 constexpr int kFrames = kSeconds * kFps;
-// ".avi" recordings declare G.726 sound, which the generator gives its odd
-// channels (this one and 1); its even channels speak ADPCM, which an ".avi"
-// cannot declare.
+// ".avi" recordings declare G.726 sound: the generator gives their odd
+// channels (this one and 1) 40 kbit/s, their even ones 16 kbit/s.
 constexpr int kG726Channel = 3;
 
 std::string Shell(const std::string& command) {

@@ -515,11 +515,12 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
     ASSERT_EQ(group.Open(), 0);
     group.Watch();
     // Channel 0 starts the group (".264" counts time from its period's
-    // start). ".avi" counts each file's time from its first frame, so its
-    // channels all start at once.
+    // start). ".avi" holds a late start in whole frames.
     const uint64_t start = group.play_->GroupStart();
     for (int c = 0; c < 4; ++c) {
-      const int offsetMs = format == "avi" ? 0 : recordings[c].info.startOffsetMs;
+      int offsetMs = recordings[c].info.startOffsetMs;
+      const int frameMs = static_cast<int>(kFrameUs / 1000);
+      if (format == "avi") offsetMs = (offsetMs + frameMs / 2) / frameMs * frameMs;
       ASSERT_EQ(group.play_->Channel(c)->FirstTimeStamp(), start + offsetMs * uint64_t{1000});
     }
     ASSERT_EQ(_KAMU_Play(group.play_), 0);

@@ -90,6 +90,10 @@ int AW_Set_Audio(AVI_HANDLE handle, uint32_t formatTag, uint32_t channels,
              : 1;
 }
 
+int AW_Set_Start(AVI_HANDLE handle, uint32_t startMs) {
+  return handle && Writer(handle)->SetStart(startMs) ? 0 : 1;
+}
+
 int AW_WriteHeader(AVI_HANDLE handle, int infoStream, int) {
   return handle && Writer(handle)->WriteHeader(infoStream != 0) ? 0 : 1;
 }

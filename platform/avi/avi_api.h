@@ -64,6 +64,10 @@ int AW_Set_Video(AVI_HANDLE handle, int width, int height, int reserved1, int re
 // Audio blocks of blockAlign bytes; averageBytesPerSecond times the blocks.
 int AW_Set_Audio(AVI_HANDLE handle, uint32_t formatTag, uint32_t channels,
                  uint32_t samplesPerSecond, uint32_t averageBytesPerSecond, uint32_t blockAlign);
+// The streams start startMs after the recording does (a camera that starts
+// late): each stream header's start, in whole frames or blocks. Before
+// AW_WriteHeader; 0, or 1 when the header is written.
+int AW_Set_Start(AVI_HANDLE handle, uint32_t startMs);
 // Writes the headers; infoStream non-zero adds the info stream.
 int AW_WriteHeader(AVI_HANDLE handle, int infoStream, int reserved);
 // The time stamp (microseconds, two halves) is accepted for the call's form;

@@ -119,6 +119,7 @@ void CAviReader::ReadStreamList(std::span<const uint8_t> list) {
       stream.type = Get<uint32_t>(chunk, 0);
       stream.scale = std::max<uint32_t>(1, Get<uint32_t>(chunk, 20));
       stream.rate = Get<uint32_t>(chunk, 24);
+      stream.start = Get<uint32_t>(chunk, 28);
     } else if (id == Code("strf") && stream.type == Code("auds")) {
       stream.averageBytesPerSecond = Get<uint32_t>(chunk, 8);
     }
@@ -190,19 +191,22 @@ void CAviReader::WalkMovi(uint64_t offset, uint64_t end) {
 }
 
 // Video frames are timed by their number in the stream, audio by the bytes
-// before them, info frames take the time of the last video frame.
+// before them, both after their stream's start; info frames take the time of
+// the last video frame.
 void CAviReader::TimeFrames() {
   std::vector<uint64_t> counts(streams_.size(), 0);
   uint64_t lastVideo = 0;
   for (Frame& f : frames_) {
     const Stream& s = streams_[f.stream];
+    const uint64_t start = s.rate ? uint64_t{s.start} * s.scale * 1000000 / s.rate : 0;
     uint64_t& count = counts[f.stream];
     if (f.kind == kAviReadVideo || f.kind == kAviReadOtherVideo) {
-      f.timeStamp = s.rate ? count * s.scale * 1000000 / s.rate : 0;
+      f.timeStamp = s.rate ? start + count * s.scale * 1000000 / s.rate : 0;
       lastVideo = f.timeStamp;
       ++count;
     } else if (f.kind == kAviReadAudio) {
-      f.timeStamp = s.averageBytesPerSecond ? count * 1000000 / s.averageBytesPerSecond : lastVideo;
+      f.timeStamp =
+          s.averageBytesPerSecond ? start + count * 1000000 / s.averageBytesPerSecond : lastVideo;
       count += f.size;
     } else {
       f.timeStamp = lastVideo;

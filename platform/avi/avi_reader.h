@@ -1,7 +1,8 @@
 // Reader of AVI files: finds the streams in the hdrl list, takes the frame
 // table from the idx1 index (or, when the index is missing or damaged, from
 // a walk over the movi list), times each frame by its place in its stream,
-// and reads frames, key frames and key-frame positions from the table.
+// counted from the stream's start, and reads frames, key frames and key-frame
+// positions from the table.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,7 @@ class CAviReader {
     uint32_t type = 0;  // fccType
     uint32_t scale = 1;
     uint32_t rate = 0;
+    uint32_t start = 0;  // in units of scale / rate seconds
     uint32_t averageBytesPerSecond = 0;
   };
 

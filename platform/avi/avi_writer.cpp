@@ -34,8 +34,14 @@ class Bytes : public ByteWriter {
   void Close(size_t start) { PutAt<uint32_t>(start - 4, static_cast<uint32_t>(size() - start)); }
 };
 
+// A stream's start: startMs in its units of scale / rate seconds, rounded.
+uint32_t StartUnits(uint32_t startMs, uint32_t scale, uint32_t rate) {
+  return static_cast<uint32_t>((uint64_t{startMs} * rate + 500ull * scale) / (1000ull * scale));
+}
+
 void StreamHeader(Bytes& b, const char (&type)[5], uint32_t handler, uint32_t scale, uint32_t rate,
-                  uint32_t sampleSize, size_t& lengthAt, uint16_t width = 0, uint16_t height = 0) {
+                  uint32_t start, uint32_t sampleSize, size_t& lengthAt, uint16_t width = 0,
+                  uint16_t height = 0) {
   const size_t at = b.Open("strh");
   b.Code(type);
   b.Put<uint32_t>(handler);
@@ -45,7 +51,7 @@ void StreamHeader(Bytes& b, const char (&type)[5], uint32_t handler, uint32_t sc
   b.Put<uint32_t>(0);  // initial frames
   b.Put<uint32_t>(scale);
   b.Put<uint32_t>(rate);
-  b.Put<uint32_t>(0);  // start
+  b.Put<uint32_t>(start);
   lengthAt = b.size();
   b.Put<uint32_t>(0);  // length, patched
   b.Put<uint32_t>(0);  // suggested buffer
@@ -94,6 +100,12 @@ bool CAviWriter::SetAudio(uint32_t formatTag, uint32_t channels, uint32_t sample
   return true;
 }
 
+bool CAviWriter::SetStart(uint32_t startMs) {
+  if (headerWritten_) return false;
+  startMs_ = startMs;
+  return true;
+}
+
 std::vector<uint8_t> CAviWriter::BuildHeader() {
   Bytes b;
   b.Code("RIFF");
@@ -119,7 +131,8 @@ std::vector<uint8_t> CAviWriter::BuildHeader() {
 
   size_t list = b.Open("LIST");
   b.Code("strl");
-  StreamHeader(b, "vids", video_.fourcc, 1, video_.framesPerSecond, 0, videoLengthAt_,
+  StreamHeader(b, "vids", video_.fourcc, 1, video_.framesPerSecond,
+               StartUnits(startMs_, 1, video_.framesPerSecond), 0, videoLengthAt_,
                static_cast<uint16_t>(width_), static_cast<uint16_t>(height_));
   size_t strf = b.Open("strf");
   b.Put<uint32_t>(40);
@@ -136,7 +149,9 @@ std::vector<uint8_t> CAviWriter::BuildHeader() {
   if (hasAudio_) {
     list = b.Open("LIST");
     b.Code("strl");
-    StreamHeader(b, "auds", 0, audioBlock_, audioBytesPerSecond_, audioBlock_, audioLengthAt_);
+    StreamHeader(b, "auds", 0, audioBlock_, audioBytesPerSecond_,
+                 StartUnits(startMs_, audioBlock_, audioBytesPerSecond_), audioBlock_,
+                 audioLengthAt_);
     strf = b.Open("strf");
     b.Put<uint16_t>(static_cast<uint16_t>(audioTag_));
     b.Put<uint16_t>(static_cast<uint16_t>(audioChannels_));
@@ -152,7 +167,8 @@ std::vector<uint8_t> CAviWriter::BuildHeader() {
   if (hasInfo_) {
     list = b.Open("LIST");
     b.Code("strl");
-    StreamHeader(b, "dats", 0, 1, video_.framesPerSecond, 0, infoLengthAt_);
+    StreamHeader(b, "dats", 0, 1, video_.framesPerSecond,
+                 StartUnits(startMs_, 1, video_.framesPerSecond), 0, infoLengthAt_);
     b.Close(list);
   }
   b.Close(hdrl);

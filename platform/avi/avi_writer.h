@@ -22,6 +22,7 @@ class CAviWriter {
   bool SetVideo(uint32_t width, uint32_t height, const AviVideoExtra& extra);
   bool SetAudio(uint32_t formatTag, uint32_t channels, uint32_t samplesPerSecond,
                 uint32_t averageBytesPerSecond, uint32_t blockAlign);
+  bool SetStart(uint32_t startMs);
   bool WriteHeader(bool infoStream);
   bool WriteFrame(std::span<const uint8_t> data, int kind, bool key);
   bool Close();
@@ -46,6 +47,7 @@ class CAviWriter {
   AviVideoExtra video_{};
   uint32_t audioTag_ = 0, audioChannels_ = 0, audioRate_ = 0, audioBytesPerSecond_ = 0,
            audioBlock_ = 0;
+  uint32_t startMs_ = 0;
   int audioStream_ = -1, infoStream_ = -1;
   uint64_t moviStart_ = 0;  // file offset of the "movi" code
   uint32_t videoFrames_ = 0, audioBytes_ = 0, infoFrames_ = 0, largest_ = 0;

@@ -19,6 +19,12 @@ std::string CAviRecordingWriter::FileName(const RecordingInfo& info) const {
   return RecordingName('V', info, "avi");
 }
 
+// The plug-in declares G.726 and leaves its rate to the block size: even
+// channels get 16 kbit/s, odd ones 40 kbit/s.
+VoiceCodec CAviRecordingWriter::Voice(int channel) const {
+  return channel % 2 == 0 ? VoiceCodec::kG726_16 : VoiceCodec::kG726_40;
+}
+
 bool CAviRecordingWriter::Fail(const char* what, std::string* error) {
   *error = std::string("AVI writer: ") + what;
   return false;
@@ -35,6 +41,7 @@ bool CAviRecordingWriter::Begin(const std::string& path, const RecordingInfo& in
       AW_Set_Video(writer_, info.width, info.height, 0, 0, &extra) != 0 ||
       AW_Set_Audio(writer_, info.voice == VoiceCodec::kAdpcm ? kTagAdpcm : kTagG726, 1,
                    kVoiceSampleRate, block * kBlocksPerSecond, block) != 0 ||
+      AW_Set_Start(writer_, static_cast<uint32_t>(info.startOffsetMs)) != 0 ||
       AW_WriteHeader(writer_, 1, 0) != 0) {
     return Fail("cannot write the header", error);
   }

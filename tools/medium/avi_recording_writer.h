@@ -10,6 +10,7 @@ class CAviRecordingWriter : public CMediumWriter {
  public:
   ~CAviRecordingWriter() override;
   std::string FileName(const RecordingInfo& info) const override;
+  VoiceCodec Voice(int channel) const override;
   bool Begin(const std::string& path, const RecordingInfo& info, std::string* error) override;
   bool Write(const MediumFrame& frame, std::string* error) override;
   bool Finish(std::string* error) override;

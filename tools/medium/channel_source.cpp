@@ -12,6 +12,13 @@ int RealisticBitRate(const RecordingInfo& info) {
 
 }  // namespace
 
+bool AppendAudioRecord(CVoiceEncoder& voice, std::vector<uint8_t>& out, std::string* error) {
+  for (int i = 0; i < kVoiceBlocksPerAudioRecord; ++i) {
+    if (!voice.AppendBlock(out, error)) return false;
+  }
+  return true;
+}
+
 bool CChannelSource::Open(const RecordingInfo& info, std::string* error) {
   info_ = info;
   picture_ = std::make_unique<Yuv420Picture>(info.width, info.height);
@@ -81,8 +88,5 @@ bool CChannelSource::MakeVideo(MediumFrame& frame, std::string* error) {
 bool CChannelSource::MakeAudio(MediumFrame& frame, std::string* error) {
   frame.kind = MediumFrame::Kind::kAudio;
   frame.timeStamp = info_.FirstFrameTimeStamp() + nextAudio_++ * kAudioRecordMicros;
-  for (int i = 0; i < kVoiceBlocksPerAudioRecord; ++i) {
-    if (!voice_.AppendBlock(frame.data, error)) return false;
-  }
-  return true;
+  return AppendAudioRecord(voice_, frame.data, error);
 }

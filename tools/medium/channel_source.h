@@ -15,6 +15,9 @@ constexpr int kVoiceBlocksPerAudioRecord = 2;
 constexpr uint64_t kAudioRecordMicros =
     1000000ull * kVoiceBlocksPerAudioRecord * kVoiceSamplesPerBlock / kVoiceSampleRate;
 
+// Appends the voice blocks of the next audio record to out.
+bool AppendAudioRecord(CVoiceEncoder& voice, std::vector<uint8_t>& out, std::string* error);
+
 class CChannelSource {
  public:
   bool Open(const RecordingInfo& info, std::string* error);

@@ -10,8 +10,9 @@ uint8_t ChannelMask(int channels) { return static_cast<uint8_t>((1u << channels)
 
 int CKrelRecordingWriter::MaxChannels() const { return krel::kMaxChannels; }
 
-// The plug-in reports G.726 at 40 kbit/s for every ".krel" channel.
-VoiceCodec CKrelRecordingWriter::Voice() const { return VoiceCodec::kG726_40; }
+// The plug-in reports G.726 at 40 kbit/s in the media packing for every
+// ".krel" channel.
+VoiceCodec CKrelRecordingWriter::Voice() const { return VoiceCodec::kG726_40Media; }
 
 std::string CKrelRecordingWriter::FileName(const RecordingInfo& period, int channels) const {
   const SYSTEMTIME& s = period.start;

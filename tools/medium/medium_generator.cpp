@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 
 #include "plugins/framework/channel_digit.h"
@@ -52,7 +53,40 @@ struct OpenRecording {
   GeneratedRecording record;
 };
 
-// Encodes one channel of one period and writes it in every format.
+// The outputs that share one sound coding.
+struct VoiceGroup {
+  VoiceCodec voice;
+  std::vector<OpenRecording*> outputs;
+  std::unique_ptr<CVoiceEncoder> encoder;  // null for the channel source's own coding
+};
+
+// Encodes one channel of one period once and hands its frames to every
+// output; the audio records of each further sound coding are encoded beside.
+bool EncodeInto(const RecordingInfo& info, std::vector<VoiceGroup>& groups, std::string* error) {
+  CChannelSource source;
+  if (!source.Open(info, error)) return false;
+  MediumFrame frame, voiced;
+  while (source.Next(frame, error)) {
+    for (VoiceGroup& group : groups) {
+      const MediumFrame* written = &frame;
+      if (group.encoder && frame.kind == MediumFrame::Kind::kAudio) {
+        voiced.kind = frame.kind;
+        voiced.timeStamp = frame.timeStamp;
+        voiced.data.clear();
+        if (!AppendAudioRecord(*group.encoder, voiced.data, error)) return false;
+        written = &voiced;
+      }
+      for (OpenRecording* out : group.outputs) {
+        if (!out->writer->Write(*written, error)) return false;
+        out->record.Count(*written);
+      }
+    }
+  }
+  return error->empty();
+}
+
+// Writes one channel of one period in every format, each with the sound
+// coding its plug-in declares.
 bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
                   const std::string& dayFolder, MediumResult& result, std::string* error) {
   std::vector<OpenRecording> outputs;
@@ -61,21 +95,28 @@ bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
     if (!out.writer) continue;  // a multi-channel format, written per period
     out.record.format = format;
     out.record.info = info;
+    out.record.info.voice = out.writer->Voice(info.channel);
     out.record.path = dayFolder + out.writer->FileName(info);
-    if (!out.writer->Begin(out.record.path, info, error)) return false;
+    if (!out.writer->Begin(out.record.path, out.record.info, error)) return false;
     outputs.push_back(std::move(out));
   }
   if (outputs.empty()) return true;
-  CChannelSource source;
-  if (!source.Open(info, error)) return false;
-  MediumFrame frame;
-  while (source.Next(frame, error)) {
-    for (OpenRecording& out : outputs) {
-      if (!out.writer->Write(frame, error)) return false;
-      out.record.Count(frame);
+  std::vector<VoiceGroup> groups;
+  for (OpenRecording& out : outputs) {
+    const VoiceCodec voice = out.record.info.voice;
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&](const VoiceGroup& g) { return g.voice == voice; });
+    if (group == groups.end()) {
+      groups.push_back({voice, {}, nullptr});
+      group = std::prev(groups.end());
+      if (groups.size() > 1) {
+        group->encoder = std::make_unique<CVoiceEncoder>();
+        if (!group->encoder->Open(voice, info.channel, error)) return false;
+      }
     }
+    group->outputs.push_back(&out);
   }
-  if (!error->empty()) return false;
+  if (!EncodeInto(outputs.front().record.info, groups, error)) return false;
   for (OpenRecording& out : outputs) {
     if (!out.writer->Finish(error)) return false;
     result.recordings.push_back(std::move(out.record));
@@ -88,10 +129,6 @@ bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
 int StartOffsetMs(const MediumOptions& options, int channel) {
   return channel < static_cast<int>(options.startOffsetsMs.size()) ? options.startOffsetsMs[channel]
                                                                    : 0;
-}
-
-VoiceCodec VoiceCodecOfChannel(int channel) {
-  return channel % 2 == 0 ? VoiceCodec::kAdpcm : VoiceCodec::kG726_40;
 }
 
 std::string ValidateOptions(const MediumOptions& o) {
@@ -182,7 +219,6 @@ bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::str
     }
     for (int channel = 0; channel < options.channels; ++channel) {
       info.channel = channel;
-      info.voice = VoiceCodecOfChannel(channel);
       info.startOffsetMs = StartOffsetMs(options, channel);
       if (!WriteChannel(options, info, dayFolder, result, error)) return false;
     }

@@ -30,6 +30,3 @@ struct MediumResult {
 // Writes the medium under options.root (created when missing). False with
 // error set on bad options or a failed write.
 bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::string* error);
-
-// Even channels speak ADPCM, odd ones G.726 at 40 kbit/s.
-VoiceCodec VoiceCodecOfChannel(int channel);

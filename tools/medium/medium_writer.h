@@ -1,6 +1,7 @@
 // The interface of one recording-format writer of the sample-medium
 // generator. The generator encodes each channel's content once and hands
-// the same frames, in file order, to one writer per format.
+// the same frames, in file order, to one writer per format; the sound comes
+// in the coding that each format declares.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,13 @@ class CMediumWriter {
   virtual ~CMediumWriter() = default;
   // File name of the recording inside its day folder, as the format names it.
   virtual std::string FileName(const RecordingInfo& info) const = 0;
+  // The sound coding of the channel's recording: the one the format's
+  // plug-in declares. Most plug-ins leave the choice to the block size; their
+  // even channels get ADPCM and their odd ones G.726 at 40 kbit/s, so that
+  // both decoders are exercised.
+  virtual VoiceCodec Voice(int channel) const {
+    return channel % 2 == 0 ? VoiceCodec::kAdpcm : VoiceCodec::kG726_40;
+  }
   virtual bool Begin(const std::string& path, const RecordingInfo& info, std::string* error) = 0;
   virtual bool Write(const MediumFrame& frame, std::string* error) = 0;
   virtual bool Finish(std::string* error) = 0;

@@ -16,6 +16,8 @@ constexpr double kLapSeconds = 600.0;
 constexpr double kMetresPerDegree = 111320.0;
 constexpr double kPi = 3.14159265358979323846;
 
+constexpr int16_t kSensorScale = 100;
+
 constexpr uint16_t kRawSensor = 1;
 constexpr uint16_t kRawStatus = 4;
 constexpr uint16_t kRawGps = 8;
@@ -28,15 +30,17 @@ TelemetrySample SampleTelemetry(double seconds, int period, bool alarm) {
   const double degreesPerMetreLon = 1.0 / (kMetresPerDegree * std::cos(kStartLatitude * kPi / 180));
   s.latitude = kStartLatitude + kRadiusMetres * std::sin(angle) / kMetresPerDegree;
   s.longitude = kStartLongitude + kRadiusMetres * (1 - std::cos(angle)) * degreesPerMetreLon;
-  s.speed = static_cast<uint16_t>(std::lround(kRadiusMetres * 2 * kPi / kLapSeconds * 3.6));
+  s.speed = static_cast<uint16_t>(std::lround(kRadiusMetres * 2 * kPi / kLapSeconds * 3.6 * 100));
   // Heading of the tangent, clockwise from north.
   double heading = 90.0 - std::fmod(angle * 180 / kPi, 360.0);
   if (heading < 0) heading += 360;
   s.heading = static_cast<uint16_t>(std::lround(heading * 100)) % 36000;
+  // Hundredths of a G: within the chart's +-2G, and within the signed byte of
+  // the formats that store a byte an axis.
   s.sensor[0] = static_cast<int16_t>(std::lround(100 * std::sin(seconds)));
   s.sensor[1] = static_cast<int16_t>(std::lround(50 * std::cos(seconds / 2)));
   s.sensor[2] = static_cast<int16_t>(std::lround(98 + 10 * std::sin(3 * seconds)));
-  s.sensorScale = 1;
+  s.sensorScale = kSensorScale;
   s.lamps = static_cast<uint8_t>(1u << (period % 4));
   const int whole = static_cast<int>(seconds);
   if (alarm) s.alarmInputs = static_cast<uint8_t>(1 | ((whole % 2) ? 2 : 0));
@@ -85,8 +89,7 @@ std::vector<uint8_t> FlagInfoFrame(const TelemetrySample& sample) {
   const uint8_t status[8] = {sample.acc, 0, sample.lamps, 0, 0, 0, 0, sample.alarmInputs};
   w.PutBytes(status);
   w.Put<int16_t>(0);
-  // The status block gives the speed in hundredths.
-  w.Put<int16_t>(static_cast<int16_t>(sample.speed * 100));
+  w.Put<int16_t>(static_cast<int16_t>(sample.speed));
   w.PutBytes(DeviceGpsBlock(sample));
   return std::move(w.bytes());
 }

@@ -10,8 +10,9 @@ struct TelemetrySample {
   bool gpsValid = true;
   double latitude = 0;   // degrees, north positive
   double longitude = 0;  // degrees, east positive
-  uint16_t speed = 0;    // km/h
+  uint16_t speed = 0;    // hundredths of a km/h, as every record holds it
   uint16_t heading = 0;  // hundredths of a degree
+  // Acceleration: sensor / sensorScale is in G.
   int16_t sensor[3] = {0, 0, 0};
   int16_t sensorScale = 1;
   uint8_t acc = 1;          // ignition on
@@ -23,9 +24,9 @@ struct TelemetrySample {
 // (and input 2 every other second).
 TelemetrySample SampleTelemetry(double seconds, int period, bool alarm);
 
-// The 20-byte device GPS block: fix letter, speed unit, speed, degrees,
-// minutes and the fraction that, with the minutes, gives the coordinate in
-// 10^-7 degree steps; hemisphere letters last.
+// The 20-byte device GPS block: fix letter, speed unit, speed (hundredths),
+// degrees, minutes and the fraction that, with the minutes, gives the
+// coordinate in 10^-7 degree steps; hemisphere letters last.
 std::array<uint8_t, 20> DeviceGpsBlock(const TelemetrySample& sample);
 
 // Raw info frame in the flag layout with sensor, status and GPS parts.

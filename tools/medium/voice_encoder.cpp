@@ -27,6 +27,7 @@ size_t CodeBytes(VoiceCodec codec) {
     case VoiceCodec::kAdpcm:
       return kVoiceSamplesPerBlock / 2;
     case VoiceCodec::kG726_40:
+    case VoiceCodec::kG726_40Media:
       return kVoiceSamplesPerBlock * 5 / 8;
     case VoiceCodec::kG726_16:
       return kVoiceSamplesPerBlock * 2 / 8;
@@ -46,6 +47,17 @@ void ExpandNibble(int nibble, int& predictor, int& index) {
   index = std::clamp(index + kIndexTable[nibble], 0, 88);
 }
 
+const char* EncoderName(VoiceCodec codec) {
+  switch (codec) {
+    case VoiceCodec::kAdpcm:
+      return "adpcm_ima_ssi";
+    case VoiceCodec::kG726_40Media:
+      return "g726le";
+    default:
+      return "g726";
+  }
+}
+
 std::string AvError(const char* what, int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof(text));
@@ -58,12 +70,13 @@ size_t VoiceBlockSize(VoiceCodec codec) {
   return 4 + CodeBytes(codec) + (codec == VoiceCodec::kAdpcm ? 4 : 0);
 }
 
+double VoiceToneHz(int channel) { return 400.0 + 100.0 * channel; }
+
 int16_t VoiceToneSample(int channel, int64_t n) {
   constexpr double kPi = 3.14159265358979323846;
   if (n % kVoiceSampleRate >= kVoiceSampleRate / 2) return 0;
-  const double frequency = 400.0 + 100.0 * channel;
   return static_cast<int16_t>(
-      std::lround(8000 * std::sin(2 * kPi * frequency * n / kVoiceSampleRate)));
+      std::lround(8000 * std::sin(2 * kPi * VoiceToneHz(channel) * n / kVoiceSampleRate)));
 }
 
 CVoiceEncoder::CVoiceEncoder() = default;
@@ -79,8 +92,7 @@ bool CVoiceEncoder::Open(VoiceCodec codec, int channel, std::string* error) {
   channel_ = channel;
   // ADPCM codes come from the headerless IMA stream encoder; the block's
   // state word is added here.
-  const AVCodec* encoder =
-      avcodec_find_encoder_by_name(codec == VoiceCodec::kAdpcm ? "adpcm_ima_ssi" : "g726");
+  const AVCodec* encoder = avcodec_find_encoder_by_name(EncoderName(codec));
   if (!encoder) {
     *error = "libavcodec lacks the voice encoder";
     return false;
@@ -97,7 +109,7 @@ bool CVoiceEncoder::Open(VoiceCodec codec, int channel, std::string* error) {
   const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
   av_channel_layout_copy(&context_->ch_layout, &mono);
   if (codec != VoiceCodec::kAdpcm)
-    context_->bit_rate = codec == VoiceCodec::kG726_40 ? 40000 : 16000;
+    context_->bit_rate = codec == VoiceCodec::kG726_16 ? 16000 : 40000;
   if (const int rc = avcodec_open2(context_, encoder, nullptr); rc < 0) {
     *error = AvError("opening the voice encoder", rc);
     return false;

@@ -16,6 +16,9 @@ enum class VoiceCodec {
   kAdpcm,    // 88-byte blocks
   kG726_40,  // G.726 at 40 kbit/s, 104-byte blocks
   kG726_16,  // G.726 at 16 kbit/s, 44-byte blocks
+  // G.726 at 40 kbit/s with the codes packed least significant bit first
+  // (the media packing), 104-byte blocks.
+  kG726_40Media,
 };
 
 constexpr int kVoiceSampleRate = 8000;
@@ -24,6 +27,8 @@ constexpr int kVoiceSamplesPerBlock = 160;
 // Bytes of one whole block (header included).
 size_t VoiceBlockSize(VoiceCodec codec);
 
+// The frequency of the channel's tone.
+double VoiceToneHz(int channel);
 // The channel's tone: 16-bit sample n of the recording.
 int16_t VoiceToneSample(int channel, int64_t n);
 

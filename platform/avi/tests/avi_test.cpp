@@ -35,15 +35,18 @@ std::vector<uint8_t> VideoFrame(size_t size, bool key, uint8_t fill) {
 
 // Audio first, then 3 seconds at 10 frames a second with a key frame every
 // second; the very first video frame is of the other kind; an info frame
-// after each key frame; one oversized video frame at 2.5 s.
-void WriteSample(const fs::path& path, bool index) {
+// after each key frame; one oversized video frame at 2.5 s. The streams
+// start startMs after the recording.
+void WriteSample(const fs::path& path, bool index, uint32_t startMs = 0) {
   AVI_HANDLE w = AW_OpenFile(path.c_str());
   ASSERT_NE(w, nullptr);
   AviVideoExtra extra{0x34363248, 10};
   ASSERT_EQ(AW_set_index(w, index ? 1 : 0), 0);
   ASSERT_EQ(AW_Set_Video(w, 320, 240, 0, 0, &extra), 0);
   ASSERT_EQ(AW_Set_Audio(w, 0x45, 1, 8000, 5200, 104), 0);
+  ASSERT_EQ(AW_Set_Start(w, startMs), 0);
   ASSERT_EQ(AW_WriteHeader(w, 1, 0), 0);
+  EXPECT_EQ(AW_Set_Start(w, startMs), 1) << "the header is written";
   const std::vector<uint8_t> audio(104, 0x33), info(51, 0x44);
   ASSERT_EQ(AW_WriteFrame(w, audio.data(), 104, kAviWriteAudio, 0, 0, 0), 0);
   for (int n = 0; n < 30; ++n) {
@@ -112,6 +115,42 @@ TEST(Avi, FramesComeBackWithKindsKeysAndTimes) {
     ASSERT_EQ(AR_Seek_IFrame(r, 9000000, &reached), 0);
     EXPECT_EQ(reached, 2000000u);
     AR_CloseFile(r);
+  }
+}
+
+// A camera that starts late: every stream starts that much later, in whole
+// frames (10 a second) and whole blocks (50 a second), for ffprobe too (which
+// times packets by the start, though it reports a start time of 0).
+TEST(Avi, ALateStartDelaysEveryStream) {
+  const fs::path plain = Folder() / "on-time.avi", late = Folder() / "late.avi";
+  WriteSample(plain, true);
+  WriteSample(late, true, 300);
+  AVI_HANDLE r = AR_OpenFile(plain.c_str());
+  const std::vector<Read> onTime = ReadAll(r);
+  AR_CloseFile(r);
+  r = AR_OpenFile(late.c_str());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(AR_Get_Total_Time(r), 3) << "the length is the video's own";
+  const std::vector<Read> delayed = ReadAll(r);
+  ASSERT_EQ(delayed.size(), onTime.size());
+  for (size_t i = 0; i < delayed.size(); ++i) {
+    EXPECT_EQ(delayed[i].kind, onTime[i].kind) << i;
+    EXPECT_EQ(delayed[i].timeStamp, onTime[i].timeStamp + 300000) << i;
+  }
+  uint64_t reached = 0;
+  ASSERT_EQ(AR_Seek_IFrame(r, 1299999, &reached), 0);
+  EXPECT_EQ(reached, 300000u);
+  AR_CloseFile(r);
+  for (const char* stream : {"v:0", "a:0"}) {
+    const std::string command = std::string("ffprobe -v error -select_streams ") + stream +
+                                " -show_entries packet=dts_time -of csv=p=0 '" + late.string() +
+                                "' 2>/dev/null | head -n 1";
+    char first[64] = {};
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      if (!fgets(first, sizeof(first), pipe)) first[0] = '\0';
+      pclose(pipe);
+    }
+    EXPECT_STREQ(first, "0.300000\n") << stream;
   }
 }
 

@@ -84,7 +84,7 @@ TEST(MediumGenerator, WritesOneKrelFilePerPeriod) {
     EXPECT_EQ(r.keyFrames, 2);
     EXPECT_EQ(r.audioRecords, 50);
     EXPECT_EQ(r.infoFrames, r.info.channel == 0 ? 2 : 0);
-    EXPECT_EQ(r.info.voice, VoiceCodec::kG726_40);
+    EXPECT_EQ(r.info.voice, VoiceCodec::kG726_40Media);
   }
   EXPECT_EQ(result.recordings[4].info.channel, 1);
   const fs::directory_iterator day(result.dayFolders[0]);

@@ -65,7 +65,8 @@ double SignalToNoiseDb(const std::vector<int16_t>& decoded, int channel, size_t 
 }
 
 TEST(VoiceEncoder, BlockHeaderAnnouncesThePayloadInWords) {
-  for (VoiceCodec codec : {VoiceCodec::kAdpcm, VoiceCodec::kG726_40, VoiceCodec::kG726_16}) {
+  for (VoiceCodec codec : {VoiceCodec::kAdpcm, VoiceCodec::kG726_40, VoiceCodec::kG726_16,
+                           VoiceCodec::kG726_40Media}) {
     CVoiceEncoder encoder;
     std::string error;
     ASSERT_TRUE(encoder.Open(codec, 0, &error)) << error;
@@ -107,12 +108,19 @@ TEST(VoiceEncoder, AdpcmBlocksDecodeOneByOne) {
 }
 
 TEST(VoiceEncoder, G726BlocksDecodeAsAStream) {
-  for (auto [codec, bits] :
-       {std::pair{VoiceCodec::kG726_40, 5}, std::pair{VoiceCodec::kG726_16, 2}}) {
+  const struct {
+    VoiceCodec codec;
+    int bits;
+    const char* decoder;
+  } cases[] = {{VoiceCodec::kG726_40, 5, "g726"},
+               {VoiceCodec::kG726_16, 2, "g726"},
+               {VoiceCodec::kG726_40Media, 5, "g726le"}};
+  for (auto [codec, bits, name] : cases) {
+    SCOPED_TRACE(name);
     CVoiceEncoder encoder;
     std::string error;
     ASSERT_TRUE(encoder.Open(codec, 2, &error)) << error;
-    Decoder decoder("g726", bits, 0);
+    Decoder decoder(name, bits, 0);
     std::vector<int16_t> pcm;
     for (int i = 0; i < 100; ++i) {
       std::vector<uint8_t> block;
