@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "app/shell/app_folders.h"
@@ -42,7 +44,8 @@ int ColumnInt(sqlite3_stmt* statement, const char* name) {
 // time, and the change time moves with every chmod or copy.
 bool IsOlderThanCutOff(const std::string& path) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return false;
+  // A link is judged by nothing: Open refuses it instead of replacing it.
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const SYSTEMTIME cutOff{2013, 6, 0, 1, 0, 0, 0, 0};
   return st.st_mtime < SystemTimeToTime(cutOff);
 }
@@ -55,6 +58,18 @@ std::string LocalTimeText() {
   char text[32];
   std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
   return text;
+}
+
+// The path with its folder's links resolved, so that only a link in the
+// last part is left for SQLite to refuse (it would refuse any part).
+std::string ResolveFolder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  char* real = realpath(folder.c_str(), nullptr);
+  if (!real) return path;
+  std::string resolved = std::string(real) + "/" + path.substr(slash + 1);
+  free(real);
+  return resolved;
 }
 
 }  // namespace
@@ -98,11 +113,20 @@ int CSqliteDB::Open(const std::string& path) {
   if (db_ || path.size() >= kPathBytes) return 0;
   // A new database file gets a private mode: the log names users.
   const mode_t old = umask(077);
+  // A link in the database's place could send the log's writes to any file
+  // of the user's; it is refused, not followed.
   const int result =
-      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      sqlite3_open_v2(ResolveFolder(path).c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
   umask(old);
   if (result != SQLITE_OK) {
-    DebugTrace("sqlite3: %s", db_ ? sqlite3_errmsg(db_) : "out of memory");
+    // Said even without the debug trace: the user put the link there and
+    // must learn why the log stays empty.
+    if (db_ && sqlite3_extended_errcode(db_) == SQLITE_CANTOPEN_SYMLINK)
+      std::fprintf(stderr, "%s is a symbolic link; the database is not opened through it\n",
+                   path.c_str());
+    else
+      DebugTrace("sqlite3: %s", db_ ? sqlite3_errmsg(db_) : "out of memory");
     sqlite3_close(db_);
     db_ = nullptr;
     return 0;
