@@ -277,6 +277,7 @@ const std::vector<int>& LanguageTextIds() {
       35067,
       35068,
       35069,
+      35070,
       // Map status texts, settings tabs, operate-log operations
       62006,
       62007,

@@ -60,9 +60,9 @@ std::string LocalTimeText() {
   return text;
 }
 
-// The path with its folder's links resolved, so that only a link in the
-// last part is left for SQLite to refuse (it would refuse any part).
-std::string ResolveFolder(const std::string& path) {
+}  // namespace
+
+std::string ResolveFolderLinks(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   char* real = realpath(folder.c_str(), nullptr);
@@ -71,8 +71,6 @@ std::string ResolveFolder(const std::string& path) {
   free(real);
   return resolved;
 }
-
-}  // namespace
 
 const char CSqliteDB::kCreateStatement[] =
     "create table userlog(id INTEGER PRIMARY KEY AUTOINCREMENT,username VARCHAR(128),"
@@ -116,7 +114,7 @@ int CSqliteDB::Open(const std::string& path) {
   // A link in the database's place could send the log's writes to any file
   // of the user's; it is refused, not followed.
   const int result =
-      sqlite3_open_v2(ResolveFolder(path).c_str(), &db_,
+      sqlite3_open_v2(ResolveFolderLinks(path).c_str(), &db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
   umask(old);
   if (result != SQLITE_OK) {
@@ -265,11 +263,33 @@ int CSqliteDB::Insert(const std::string& description, const std::string& user, i
   return 0;
 }
 
-int CSqliteDB::InsertRow(const OperateLogRow& row) {
-  if (row.description.empty())
-    return InsertValues("insert into userlog(username,operation,updatetime) values(?,?,?)",
-                        row.userName, row.operation, {row.updateTime});
-  return InsertValues(
-      "insert into userlog(username,operation,updatetime,description) values(?,?,?,?)",
-      row.userName, row.operation, {row.updateTime, row.description});
+int CSqliteDB::InsertRow(const OperateLogRow& row) { return InsertRows({&row, 1}); }
+
+int CSqliteDB::InsertRows(std::span<const OperateLogRow> rows) {
+  CAutoLock hold(&lock_);
+  // An empty description is stored as the column's default, null.
+  sqlite3_stmt* prepared = Prepare(
+      "insert into userlog(username,operation,updatetime,description) values(?,?,?,?)", {});
+  if (!prepared) return 0;
+  bool done = true;
+  for (const OperateLogRow& row : rows) {
+    sqlite3_bind_text(prepared, 1, row.userName.data(), static_cast<int>(row.userName.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_int(prepared, 2, row.operation);
+    sqlite3_bind_text(prepared, 3, row.updateTime.data(), static_cast<int>(row.updateTime.size()),
+                      SQLITE_STATIC);
+    if (row.description.empty())
+      sqlite3_bind_null(prepared, 4);
+    else
+      sqlite3_bind_text(prepared, 4, row.description.data(),
+                        static_cast<int>(row.description.size()), SQLITE_STATIC);
+    done = sqlite3_step(prepared) == SQLITE_DONE;
+    if (!done) {
+      DebugTrace("sqlite3: %s", sqlite3_errmsg(db_));
+      break;
+    }
+    sqlite3_reset(prepared);
+  }
+  sqlite3_finalize(prepared);
+  return done ? 1 : 0;
 }
