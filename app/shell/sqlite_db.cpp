@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -118,13 +117,10 @@ int CSqliteDB::Open(const std::string& path) {
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
   umask(old);
   if (result != SQLITE_OK) {
-    // Said even without the debug trace: the user put the link there and
-    // must learn why the log stays empty.
-    if (db_ && sqlite3_extended_errcode(db_) == SQLITE_CANTOPEN_SYMLINK)
-      std::fprintf(stderr, "%s is a symbolic link; the database is not opened through it\n",
-                   path.c_str());
-    else
-      DebugTrace("sqlite3: %s", db_ ? sqlite3_errmsg(db_) : "out of memory");
+    link_refused_ = db_ && sqlite3_extended_errcode(db_) == SQLITE_CANTOPEN_SYMLINK;
+    DebugTrace("sqlite3: %s", link_refused_ ? "a symbolic link is not followed"
+                              : db_         ? sqlite3_errmsg(db_)
+                                            : "out of memory");
     sqlite3_close(db_);
     db_ = nullptr;
     return 0;

@@ -72,6 +72,8 @@ class CSqliteDB {
   // every row was written, else 0 after the first that failed.
   int InsertRows(std::span<const OperateLogRow> rows);
   std::string GetPath() const { return path_; }
+  // True when the last Open failed because the file is a symbolic link.
+  bool IsLinkRefused() const { return link_refused_; }
 
  private:
   // Binds user and code as the first two parameters, rest from the third.
@@ -85,4 +87,5 @@ class CSqliteDB {
   CMutexLock lock_;
   std::string path_;
   std::deque<OperateLogRow> pending_;
+  bool link_refused_ = false;
 };

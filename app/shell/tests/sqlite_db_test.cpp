@@ -132,11 +132,10 @@ TEST_F(SqliteDbTest, ALinkInTheDatabasesPlaceIsRefused) {
   for (const std::string& target : {other, dirs_.root() + "/missing.db"}) {
     std::filesystem::remove(Path());
     std::filesystem::create_symlink(target, Path());
-    testing::internal::CaptureStderr();
     CSqliteDB db;
     EXPECT_EQ(db.OpenDefault(dirs_.folders().data), 0) << target;
+    EXPECT_TRUE(db.IsLinkRefused());
     EXPECT_EQ(db.Insert("", "u", 1), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("symbolic link"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_symlink(Path()));
   }
   EXPECT_EQ(Sqlite3(other, ".dump"), before);
@@ -147,6 +146,7 @@ TEST_F(SqliteDbTest, ALinkInTheDatabasesPlaceIsRefused) {
   std::filesystem::create_directory_symlink(dirs_.folders().data, linked);
   CSqliteDB db;
   EXPECT_EQ(db.OpenDefault(linked + "/"), 1);
+  EXPECT_FALSE(db.IsLinkRefused());
   EXPECT_EQ(db.Insert("", "u", 1), 1);
 }
 
