@@ -6,11 +6,17 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "app/browser/operate_log_import.h"
 #include "app/shell/sqlite_db.h"
@@ -79,6 +85,48 @@ void BM_ImportOperateLog(benchmark::State& state) {
   state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_ImportOperateLog)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The import as the log page runs it: on a worker that posts its progress
+// to the GUI thread, whose event loop meanwhile runs a 10 ms timer. The
+// longest time the loop went without turning is max_gui_gap_ms.
+void BM_ImportBesideTheGuiThread(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication application(argc, argv);
+  const int rows = static_cast<int>(state.range(0));
+  const std::string source = GenuineLog(rows);
+  const std::string target = BenchFolder() + "data.db";
+  qint64 longest = 0;
+  int shown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(target);
+    Sqlite(target, std::string(CSqliteDB::kCreateStatement) + ";");
+    state.ResumeTiming();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      ImportOperateLog(source, target, nullptr, [&](int percent) {
+        QMetaObject::invokeMethod(&application, [&shown, percent] { shown = percent; });
+        return true;
+      });
+      done = true;
+    });
+    QElapsedTimer since;
+    since.start();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      longest = std::max(longest, since.restart());
+      if (done) application.quit();
+    });
+    tick.start(10);
+    application.exec();
+    worker.join();
+    QCoreApplication::sendPostedEvents();
+  }
+  state.counters["max_gui_gap_ms"] = static_cast<double>(longest);
+}
+BENCHMARK(BM_ImportBesideTheGuiThread)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The accounts as the key store keeps them, written straight into its file.
 std::string UserStore(int users) {
