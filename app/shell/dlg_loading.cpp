@@ -109,8 +109,8 @@ void CDlgLoading::CentreOnOwner() {
 void CDlgLoading::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   const int w = width();
-  const QSize plain = DialogSize(kWidth, kHeight);
-  const int h = plain.height();
+  // The picture and text keep the plain box's place; the button goes below.
+  const int h = DialogSize(kWidth, kHeight).height();
   picture_->setGeometry(0, 6, w, h / 2);
   text_->setGeometry(0, h / 2 + 4, w, h / 2 - 10);
   const QSize button = DialogSize(50, 14);
