@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTimeEdit>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "app/browser/device_event_search.h"
@@ -17,6 +19,7 @@
 #include "app/browser/operate_log_import.h"
 #include "app/browser/operate_log_query.h"
 #include "app/browser/picker_time.h"
+#include "app/shell/dlg_loading.h"
 #include "app/shell/dlg_msg_tip.h"
 #include "app/shell/operate_log.h"
 #include "app/shell/setting.h"
@@ -66,6 +69,7 @@ constexpr int kTextCannotOpenDb = 35065;
 constexpr int kTextRowRefused = 35066;
 constexpr int kTextImported = 35067;
 constexpr int kTextOwnDatabase = 35069;
+constexpr int kTextNotRegularFile = 35070;
 constexpr int kTextUser = 63041;
 constexpr int kTextDeviceLog = 63042;
 constexpr int kTextOperation = 63045;
@@ -411,24 +415,54 @@ void CDlgPanelLog::OnOpenDatabaseFolder() {
 }
 
 void CDlgPanelLog::OnImportDatabase() {
-  if (!CUserMgr::GetInstance()->IsCurrentUserAdmin()) return;
+  if (!CUserMgr::GetInstance()->IsCurrentUserAdmin() || importing_) return;
   const QStringList chosen = ChooseOpenFiles(this, QString(), kDatabaseFilter);
   if (chosen.isEmpty()) return;
-  const QString path = chosen.front();
-  ImportResult result;
-  {
-    WaitCursor wait;
-    result = ImportOperateLog(path.toStdString(), CSqliteDB::GetInstance()->GetPath());
-  }
+  StartImport(chosen.front().toStdString());
+}
+
+void CDlgPanelLog::StartImport(const std::string& source) {
+  if (!import_box_) import_box_ = new CDlgLoading(this);
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  import_box_->ShowProgress([cancel] { *cancel = true; });
+  importing_ = true;
+  const std::string database = CSqliteDB::GetInstance()->GetPath();
+  import_worker_.Start([this, source, database, cancel, handle = guard_.Handle()](
+                           uintptr_t generation, const std::function<bool()>& stopped) {
+    int shown = -1;
+    const auto progress = [&](int percent) {
+      if (percent != shown) {
+        shown = percent;
+        handle.Call([this, generation, percent] {
+          if (import_worker_.IsCurrent(generation)) import_box_->SetProgress(percent);
+        });
+      }
+      return !*cancel && !stopped();
+    };
+    const ImportResult result = ImportOperateLog(source, database, nullptr, progress);
+    handle.Call([this, generation, source, result] { OnImportDone(generation, source, result); });
+  });
+}
+
+void CDlgPanelLog::OnImportDone(uintptr_t generation, const std::string& source,
+                                ImportResult result) {
+  if (!import_worker_.IsCurrent(generation)) return;
+  import_box_->HideLoading();
+  importing_ = false;
+  const QString path = QString::fromStdString(source);
   switch (result) {
     case ImportResult::kImported:
-      WriteOperateLog(kOpImportDatabase, path.toStdString().c_str());
+      WriteOperateLog(kOpImportDatabase, source.c_str());
       AfxMessageBox(kTextImported);
       return;
     case ImportResult::kNothingToImport:
+    case ImportResult::kCancelled:
       return;
     case ImportResult::kOwnDatabase:
       AfxMessageBox(kTextOwnDatabase);
+      return;
+    case ImportResult::kNotRegularFile:
+      AfxMessageBox(UiText(kTextNotRegularFile) + "\n" + path);
       return;
     case ImportResult::kNotOperateLog:
       AfxMessageBox(UiText(kTextCannotOpenDb) + "\n" + path);

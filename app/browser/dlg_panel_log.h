@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/window_worker.h"
+#include "app/ui/post_target.h"
 #include "plugins/framework/fenu_types.h"
 
 class CCxButton;
+class CDlgLoading;
 class CColorPicker;
 class CXListCtrl;
 class QCheckBox;
@@ -22,6 +25,7 @@ class QComboBox;
 class QDateEdit;
 class QTimeEdit;
 struct EventFilter;
+enum class ImportResult;
 
 class CDlgPanelLog : public QWidget {
  public:
@@ -40,7 +44,12 @@ class CDlgPanelLog : public QWidget {
   void OnSearch();
   void OnExport();
   void OnOpenDatabaseFolder();
+  // Imports on a worker behind the loading box, whose Cancel stops it.
   void OnImportDatabase();
+  // From the start of an import until its result was shown.
+  bool IsImporting() const { return importing_; }
+  // The loading box of imports; null until the first.
+  CDlgLoading* ImportBox() const { return import_box_; }
   void RefillEvents();
 
   // Shows a file in the file manager (ShowInFileManager by default).
@@ -65,6 +74,8 @@ class CDlgPanelLog : public QWidget {
   void GetTimeRange(SYSTEMTIME& start, SYSTEMTIME& end) const;
   EventFilter CurrentFilter() const;
   void AddEventRow(const EventRecord& event, const EventFilter& filter);
+  void StartImport(const std::string& source);
+  void OnImportDone(uintptr_t generation, const std::string& source, ImportResult result);
   template <typename T>
   T* Add(int id, T* control);
 
@@ -90,4 +101,9 @@ class CDlgPanelLog : public QWidget {
   std::vector<EventRecord> events_;
   std::map<int, QWidget*> controls_;
   bool operate_mode_ = false;
+  CDlgLoading* import_box_ = nullptr;
+  bool importing_ = false;
+  CPostGuard guard_{this};
+  // Last: stopped before anything its job posts to goes away.
+  CWindowWorker import_worker_;
 };

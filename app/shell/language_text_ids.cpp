@@ -277,6 +277,8 @@ const std::vector<int>& LanguageTextIds() {
       35067,
       35068,
       35069,
+      35070,
+      35071,
       // Map status texts, settings tabs, operate-log operations
       62006,
       62007,

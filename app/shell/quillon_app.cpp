@@ -6,6 +6,7 @@
 #include "app/playback/media_libraries.h"
 #include "app/shell/application_setup.h"
 #include "app/shell/dlg_login.h"
+#include "app/shell/dlg_msg_tip.h"
 #include "app/shell/dlg_relation.h"
 #include "app/shell/language.h"
 #include "app/shell/main_pages.h"
@@ -21,6 +22,12 @@
 #include "base/utility.h"
 #include "engine/kamu.h"
 #include "platform/core/paths.h"
+
+namespace {
+
+constexpr int kTextDatabaseIsLink = 35071;
+
+}  // namespace
 
 CQuillonApp::CQuillonApp(std::vector<std::string> args)
     : makePages([] { return std::make_unique<CMainPages>(); }),
@@ -49,6 +56,7 @@ bool CQuillonApp::InitInstance() {
   setting->Load(args_);
   SetTitleFromLanguage();
   SetMapLanguage(setting->GetLanguageIndex());
+  ReportRefusedDatabase();
   if (!LogIn()) return false;
   setting->CheckFileAssociations([this] {
     if (askAssociations) askAssociations();
@@ -58,6 +66,15 @@ bool CQuillonApp::InitInstance() {
   RunModal(main);
   main_ = nullptr;
   return false;
+}
+
+// The program runs on without its operate log; the user who put a link in
+// the database's place learns why the log stays empty.
+void CQuillonApp::ReportRefusedDatabase() {
+  const CSqliteDB* database = CSqliteDB::GetInstance();
+  if (database->IsLinkRefused())
+    AfxMessageBox(LanguageText(kTextDatabaseIsLink) + "\n" +
+                  QString::fromStdString(database->GetPath()));
 }
 
 bool CQuillonApp::LogIn() {

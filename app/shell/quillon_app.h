@@ -42,6 +42,7 @@ class CQuillonApp : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void ReportRefusedDatabase();
   bool LogIn();
   void LogInRecentUser();
 

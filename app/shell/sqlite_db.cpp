@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "app/shell/app_folders.h"
@@ -42,7 +43,8 @@ int ColumnInt(sqlite3_stmt* statement, const char* name) {
 // time, and the change time moves with every chmod or copy.
 bool IsOlderThanCutOff(const std::string& path) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return false;
+  // A link is judged by nothing: Open refuses it instead of replacing it.
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const SYSTEMTIME cutOff{2013, 6, 0, 1, 0, 0, 0, 0};
   return st.st_mtime < SystemTimeToTime(cutOff);
 }
@@ -58,6 +60,16 @@ std::string LocalTimeText() {
 }
 
 }  // namespace
+
+std::string ResolveFolderLinks(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  char* real = realpath(folder.c_str(), nullptr);
+  if (!real) return path;
+  std::string resolved = std::string(real) + "/" + path.substr(slash + 1);
+  free(real);
+  return resolved;
+}
 
 const char CSqliteDB::kCreateStatement[] =
     "create table userlog(id INTEGER PRIMARY KEY AUTOINCREMENT,username VARCHAR(128),"
@@ -98,11 +110,17 @@ int CSqliteDB::Open(const std::string& path) {
   if (db_ || path.size() >= kPathBytes) return 0;
   // A new database file gets a private mode: the log names users.
   const mode_t old = umask(077);
+  // A link in the database's place could send the log's writes to any file
+  // of the user's; it is refused, not followed.
   const int result =
-      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      sqlite3_open_v2(ResolveFolderLinks(path).c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
   umask(old);
   if (result != SQLITE_OK) {
-    DebugTrace("sqlite3: %s", db_ ? sqlite3_errmsg(db_) : "out of memory");
+    link_refused_ = db_ && sqlite3_extended_errcode(db_) == SQLITE_CANTOPEN_SYMLINK;
+    DebugTrace("sqlite3: %s", link_refused_ ? "a symbolic link is not followed"
+                              : db_         ? sqlite3_errmsg(db_)
+                                            : "out of memory");
     sqlite3_close(db_);
     db_ = nullptr;
     return 0;
@@ -241,11 +259,33 @@ int CSqliteDB::Insert(const std::string& description, const std::string& user, i
   return 0;
 }
 
-int CSqliteDB::InsertRow(const OperateLogRow& row) {
-  if (row.description.empty())
-    return InsertValues("insert into userlog(username,operation,updatetime) values(?,?,?)",
-                        row.userName, row.operation, {row.updateTime});
-  return InsertValues(
-      "insert into userlog(username,operation,updatetime,description) values(?,?,?,?)",
-      row.userName, row.operation, {row.updateTime, row.description});
+int CSqliteDB::InsertRow(const OperateLogRow& row) { return InsertRows({&row, 1}); }
+
+int CSqliteDB::InsertRows(std::span<const OperateLogRow> rows) {
+  CAutoLock hold(&lock_);
+  // An empty description is stored as the column's default, null.
+  sqlite3_stmt* prepared = Prepare(
+      "insert into userlog(username,operation,updatetime,description) values(?,?,?,?)", {});
+  if (!prepared) return 0;
+  bool done = true;
+  for (const OperateLogRow& row : rows) {
+    sqlite3_bind_text(prepared, 1, row.userName.data(), static_cast<int>(row.userName.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_int(prepared, 2, row.operation);
+    sqlite3_bind_text(prepared, 3, row.updateTime.data(), static_cast<int>(row.updateTime.size()),
+                      SQLITE_STATIC);
+    if (row.description.empty())
+      sqlite3_bind_null(prepared, 4);
+    else
+      sqlite3_bind_text(prepared, 4, row.description.data(),
+                        static_cast<int>(row.description.size()), SQLITE_STATIC);
+    done = sqlite3_step(prepared) == SQLITE_DONE;
+    if (!done) {
+      DebugTrace("sqlite3: %s", sqlite3_errmsg(db_));
+      break;
+    }
+    sqlite3_reset(prepared);
+  }
+  sqlite3_finalize(prepared);
+  return done ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct OperateLogRow {
   std::string updateTime;  // at most 63 characters
   std::string description;
 };
+
+// The path with the links of its folder resolved, so that SQLite's refusal
+// to follow links (which covers every part of a path) bears on the file's
+// own name alone.
+std::string ResolveFolderLinks(const std::string& path);
 
 class CSqliteDB {
  public:
@@ -62,7 +68,12 @@ class CSqliteDB {
   static constexpr size_t kMaxPendingRows = 1000;
   // A new row with the row's own time (import).
   int InsertRow(const OperateLogRow& row);
+  // New rows with their own times, through one prepared statement; 1 when
+  // every row was written, else 0 after the first that failed.
+  int InsertRows(std::span<const OperateLogRow> rows);
   std::string GetPath() const { return path_; }
+  // True when the last Open failed because the file is a symbolic link.
+  bool IsLinkRefused() const { return link_refused_; }
 
  private:
   // Binds user and code as the first two parameters, rest from the third.
@@ -76,4 +87,5 @@ class CSqliteDB {
   CMutexLock lock_;
   std::string path_;
   std::deque<OperateLogRow> pending_;
+  bool link_refused_ = false;
 };

@@ -154,9 +154,8 @@ bool KeyStore::ListStrings(Hive hive, std::string_view key,
   const std::string section = Section(key);
   if (!file.HasSection(section)) return false;
   std::string name, value, text;
-  for (const std::string& encoded : file.KeyNames(section)) {
-    const std::optional<std::string> stored = file.Find(section, encoded);
-    if (DecodeStoreName(encoded, name) && stored && TypedText(*stored, 's', text) &&
+  for (const auto& [encoded, stored] : file.Entries(section)) {
+    if (DecodeStoreName(encoded, name) && TypedText(stored, 's', text) &&
         DecodeStoreName(text, value))
       out.emplace_back(name, value);
   }

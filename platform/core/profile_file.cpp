@@ -188,17 +188,26 @@ std::vector<std::string> ProfileFile::SectionNames() const {
 
 std::vector<std::string> ProfileFile::KeyNames(std::string_view section) const {
   std::vector<std::string> names;
+  for (auto& [key, value] : Entries(section)) names.push_back(std::move(key));
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileFile::Entries(
+    std::string_view section) const {
+  std::vector<std::pair<std::string, std::string>> entries;
   const size_t header = FindSection(section);
-  if (header == npos) return names;
+  if (header == npos) return entries;
   std::unordered_set<std::string> seen;
   const size_t end = SectionEnd(header);
   for (size_t i = header + 1; i < end; ++i) {
-    const size_t equals = EqualsOf(lines_[i]);
+    const std::string_view line = lines_[i];
+    const size_t equals = EqualsOf(line);
     if (equals == npos) continue;
-    const std::string_view key = KeyOf(lines_[i], equals);
-    if (seen.insert(Lower(key)).second) names.emplace_back(key);
+    const std::string_view key = KeyOf(line, equals);
+    if (seen.insert(Lower(key)).second)
+      entries.emplace_back(key, CleanValue(line.substr(equals + 1)));
   }
-  return names;
+  return entries;
 }
 
 bool ProfileFile::Set(std::string_view section, std::string_view key, std::string_view value) {

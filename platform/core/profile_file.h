@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -40,6 +41,9 @@ class ProfileFile {
   // (as first written); linear in the file's length.
   std::vector<std::string> SectionNames() const;
   std::vector<std::string> KeyNames(std::string_view section) const;
+  // Key names and values of one section in file order, each key once with
+  // the value Find gives it; one pass over the section.
+  std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
 
   // False (nothing changed) when a text holds CR, LF or NUL, the section a
   // ']', or the key a '=' or a leading '[' or ';' — none of which would

@@ -2,18 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QThread>
 #include <QTimeEdit>
 #include <algorithm>
 #include <filesystem>
 
 #include "app/browser/tests/browser_test_support.h"
+#include "app/shell/dlg_loading.h"
+#include "app/shell/sqlite_db.h"
 #include "app/shell/setting.h"
 #include "app/shell/user_mgr.h"
 #include "app/ui/color_palette.h"
 #include "app/ui/color_picker.h"
+#include "app/ui/cx_button.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/ui/x_list_ctrl.h"
 #include "base/utility.h"
@@ -38,6 +44,16 @@ QStringList Numbers(int n) {
   QStringList numbers;
   for (int i = 1; i <= n; ++i) numbers << QString::number(i);
   return numbers;
+}
+
+// The import the page's command starts, to its end.
+void Import(CDlgPanelLog& page) {
+  page.OnImportDatabase();
+  for (int i = 0; i < 6000 && page.IsImporting(); ++i) {
+    ProcessEvents();
+    QThread::msleep(10);
+  }
+  EXPECT_FALSE(page.IsImporting());
 }
 
 class PanelLogTest : public testing::Test {
@@ -222,7 +238,7 @@ TEST_P(PanelLogRightsTest, OnlyACheckedAdministratorSeesAllAndManagesTheDatabase
   }
 
   boxes_.choose = "/nonexistent/other.db";
-  page->OnImportDatabase();
+  Import(*page);
   page->OnOpenDatabaseFolder();
   EXPECT_EQ(boxes_.choosers, c.administrator ? 1 : 0);
   EXPECT_EQ(shown, c.administrator ? 1 : 0);
@@ -244,20 +260,30 @@ TEST_F(PanelLogTest, ImportsAreLoggedOnlyWhenTheyHappened) {
   const std::string source = NewFolder() + "other.db";
   Sqlite(source, Fixture("good_userlog.sql"));
   boxes_.choose = QString::fromStdString(ProgramDatabase());
-  page->OnImportDatabase();
+  Import(*page);
   EXPECT_EQ(boxes_.messages, QStringList{"The program's own database cannot be imported."});
+
+  boxes_.messages.clear();
+  const std::string pipe = NewFolder() + "pipe.db";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  boxes_.choose = QString::fromStdString(pipe);
+  Import(*page);
+  EXPECT_EQ(boxes_.messages,
+            QStringList{"Only a regular database file can be imported, not a link, folder, pipe "
+                        "or device:\n" +
+                        QString::fromStdString(pipe)});
 
   boxes_.messages.clear();
   boxes_.choose = QString::fromStdString(source);
   Sqlite(ProgramDatabase(), Fixture("refusing_trigger.sql"));
   Sqlite(source, "insert into userlog values(9, 'dave', 1, '2024-02-01 00:00:00', 'refuse me');");
-  page->OnImportDatabase();
+  Import(*page);
   EXPECT_EQ(boxes_.messages, QStringList{"A row could not be imported."});
   EXPECT_TRUE(LoggedCodes().empty());
 
   boxes_.messages.clear();
   Sqlite(ProgramDatabase(), "drop trigger refuse_row;");
-  page->OnImportDatabase();
+  Import(*page);
   EXPECT_EQ(boxes_.messages, QStringList{"The import is finished."});
   EXPECT_EQ(Sqlite(ProgramDatabase(),
                    "select count(*) from userlog where operation=55 and "
@@ -265,6 +291,34 @@ TEST_F(PanelLogTest, ImportsAreLoggedOnlyWhenTheyHappened) {
                        source + "';"),
             "1\n");
   EXPECT_EQ(Sqlite(ProgramDatabase(), "select count(*) from userlog;"), "7\n");
+}
+
+// The import runs on a worker behind the loading box, which keeps the rest
+// of the program from input; its Cancel keeps nothing of the file.
+TEST_F(PanelLogTest, AnImportRunsBehindTheLoadingBoxAndCancelKeepsNothing) {
+  LogIn("admin", true);
+  auto page = MakePage();
+  page->ShowLogMode(true);
+  const std::string source = NewFolder() + "large.db";
+  Sqlite(source, std::string(CSqliteDB::kCreateStatement) +
+                     ";with recursive n(i) as (select 1 union all select i + 1 from n "
+                     "where i < 200000) insert into userlog(username, operation, updatetime) "
+                     "select 'user' || i, 3, '2024-01-01 00:00:00' from n;");
+  boxes_.choose = QString::fromStdString(source);
+  page->OnImportDatabase();
+  ASSERT_TRUE(page->IsImporting());
+  CDlgLoading* box = page->ImportBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+  box->CancelButton()->click();
+  Import(*page);  // no second chooser while one runs: this only waits
+  EXPECT_EQ(boxes_.choosers, 1);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(box->windowModality(), Qt::NonModal);
+  EXPECT_TRUE(boxes_.messages.isEmpty());
+  EXPECT_EQ(Sqlite(ProgramDatabase(), "select count(*) from userlog where operation=3;"), "0\n");
+  EXPECT_EQ(Count(LoggedCodes(), 55), 0);
 }
 
 TEST_F(PanelLogTest, ExportsAreLoggedOnlyWhenAWorkbookWasWritten) {

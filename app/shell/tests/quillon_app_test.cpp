@@ -94,6 +94,24 @@ TEST_F(ProgramTest, LoginSwitchOffWithoutRecentUserLogsNobodyIn) {
   EXPECT_EQ(OperateLogRows(), (Rows{{"", 2}}));
 }
 
+// A link in the database's place is neither followed nor replaced: the
+// program says so once at start and runs on without its log.
+TEST_F(ProgramTest, ADatabaseThatIsALinkIsReportedAndLeftAlone) {
+  const std::string path = AppFolders::Default().data + "data.db";
+  const std::string target = AppFolders::Default().data + "elsewhere.db";
+  std::filesystem::create_directories(AppFolders::Default().data);
+  std::filesystem::create_symlink(target, path);
+  Answers answers;
+  RunProgram({}, answers);
+  EXPECT_EQ(answers.messages,
+            std::vector<QString>{"The operate log is not kept: its database is a symbolic "
+                                 "link, which is not followed:\n" +
+                                 QString::fromStdString(path)});
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  std::filesystem::remove(path);
+}
+
 TEST_F(ProgramTest, LoginSwitchOffLogsTheRecentUserInAsANormalUser) {
   {
     CMRUComboBox recent;

@@ -120,6 +120,36 @@ TEST_F(SqliteDbTest, OldDatabaseIsStartedAfresh) {
   EXPECT_EQ(Sqlite3(Path(), "select count(*) from sqlite_master where name='userlog';"), "1\n");
 }
 
+// A link in the database's place is refused, whatever it points at, and
+// left as it is; a folder reached through a link is fine.
+TEST_F(SqliteDbTest, ALinkInTheDatabasesPlaceIsRefused) {
+  const std::string other = dirs_.root() + "/other.db";
+  Sqlite3(other, std::string(kExpectedSchema) + ";");
+  const timespec old[2] = {{0, UTIME_OMIT}, {1356998400, 0}};  // before the cut-off
+  ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), old, 0), 0);
+  const std::string before = Sqlite3(other, ".dump");
+  std::filesystem::create_directories(dirs_.folders().data);
+  for (const std::string& target : {other, dirs_.root() + "/missing.db"}) {
+    std::filesystem::remove(Path());
+    std::filesystem::create_symlink(target, Path());
+    CSqliteDB db;
+    EXPECT_EQ(db.OpenDefault(dirs_.folders().data), 0) << target;
+    EXPECT_TRUE(db.IsLinkRefused());
+    EXPECT_EQ(db.Insert("", "u", 1), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(Path()));
+  }
+  EXPECT_EQ(Sqlite3(other, ".dump"), before);
+  EXPECT_FALSE(std::filesystem::exists(dirs_.root() + "/missing.db"));
+
+  std::filesystem::remove(Path());
+  const std::string linked = dirs_.root() + "/linked-folder";
+  std::filesystem::create_directory_symlink(dirs_.folders().data, linked);
+  CSqliteDB db;
+  EXPECT_EQ(db.OpenDefault(linked + "/"), 1);
+  EXPECT_FALSE(db.IsLinkRefused());
+  EXPECT_EQ(db.Insert("", "u", 1), 1);
+}
+
 TEST_F(SqliteDbTest, ClosedDatabaseFailsQuietly) {
   CSqliteDB db;
   std::vector<OperateLogRow> rows;

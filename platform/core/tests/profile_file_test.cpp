@@ -134,12 +134,16 @@ TEST(ProfileWrite, PrivateFilesTakeTheirModeWhateverTheOldOne) {
 // their letters' case repeats them.
 TEST(ProfileRead, ListsEachSectionAndKeyOnce) {
   const std::string path = TestPath("lists.ini");
-  WriteAll(path, "[One]\na=1\nB=2\nA=3\n[two]\nx=1\n[ONE]\nc=4\n[Two]\n");
+  WriteAll(path, "[One]\na=1\n; c=0\nB = \" 2 \"\nA=3\n[two]\nx=1\n[ONE]\nc=4\n[Two]\n");
   ProfileFile file;
   ASSERT_TRUE(file.Load(path));
   EXPECT_EQ(file.SectionNames(), (std::vector<std::string>{"One", "two"}));
   EXPECT_EQ(file.KeyNames("one"), (std::vector<std::string>{"a", "B"}));
   EXPECT_EQ(file.KeyNames("TWO"), (std::vector<std::string>{"x"}));
+  // Each value is the one Find reads for its key.
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(file.Entries("one"), (Entries{{"a", "1"}, {"B", " 2 "}}));
+  EXPECT_EQ(file.Entries("absent"), Entries{});
 }
 
 TEST(ProfileWrite, RefusesTextsThatWouldNotReadBack) {
