@@ -1,7 +1,9 @@
 // Conversion through its exports over generated ".avi" recordings and the
 // real plug-ins; every output is checked with ffprobe and ffmpeg.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -366,24 +368,91 @@ TEST_F(ConvertTest, StopAndCloseDuringConversionLeaveAPlayableFile) {
   }
 }
 
-// A write that fails (here: the process's file size limit) ends the
-// conversion with the stopped-or-failed report, not the finished one.
-TEST_F(ConvertTest, WriteErrorEndsWithTheFailedReport) {
-  Job job{{small_[0], small_[1], small_[2], small_[3]}, 1, 0};
-  const std::string out = Out("limited.avi");
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 48 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  Report report;
-  const int value = Convert(job, out, report);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, SIG_DFL);
-  EXPECT_EQ(value, 1);
-  EXPECT_LE(fs::file_size(out), 48u * 1024);
-  EXPECT_EQ(Probe(out, "v:0")["codec_name"], "mpeg4");
+// A folder with room for `room` bytes besides the files put there first: a
+// small tmpfs of its own where the test may mount one, else the process's
+// file size limit, which fails the writer's writes past `room` bytes in the
+// same way.
+class FullFolder {
+ public:
+  FullFolder(const std::string& path, size_t room, const std::map<std::string, std::string>& files)
+      : path_(path) {
+    size_t before = 0;
+    for (const auto& [name, bytes] : files) before += bytes.size();
+    fs::create_directories(path);
+    // A mount namespace of this thread's own, so that the mount is seen by
+    // the conversion thread and the tools it starts and by nobody else.
+    static const bool ownMounts = unshare(CLONE_NEWNS) == 0 &&
+                                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    const std::string size = "size=" + std::to_string(before + room);
+    mounted_ = ownMounts && mount("tmpfs", path.c_str(), "tmpfs", 0, size.c_str()) == 0;
+    for (const auto& [name, bytes] : files) std::ofstream(path + "/" + name) << bytes;
+    if (mounted_) return;
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = room;
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FullFolder() {
+    if (mounted_) {
+      umount2(path_.c_str(), MNT_DETACH);
+    } else {
+      setrlimit(RLIMIT_FSIZE, &saved_);
+      signal(SIGXFSZ, SIG_DFL);
+    }
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  rlimit saved_{};
+};
+
+// A write that fails because the disk is full ends the conversion with the
+// failed report. An earlier file of the same name stays as it was and the
+// partial file goes; where nothing stood before, the partial file is kept
+// and plays up to where the writes failed.
+TEST_F(ConvertTest, FullDiskFailsTheConversionAndKeepsAnEarlierFile) {
+  constexpr size_t kRoom = 48 * 1024;
+  const std::string earlierBytes(1024 * 1024, 'e');
+  struct Case {
+    const char* name;
+    int codec;
+    const char* codecName;
+    bool earlier;
+  };
+  for (const Case& c : {Case{"mosaic", 1, "mpeg4", true}, Case{"mosaic", 1, "mpeg4", false},
+                        Case{"copy", 0, "h264", true}, Case{"copy", 0, "h264", false}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.earlier ? " over an earlier file" : " to a new file"));
+    Job job{{large_[0], small_[1], small_[2], small_[3]}, c.codec, kG726Channel};
+    const std::string folder = Out(std::string("full-") + c.name + (c.earlier ? "-over" : "-new"));
+    const std::string out = folder + "/out.avi";
+    Report report;
+    int value = -1;
+    {
+      FullFolder full(folder, kRoom,
+                      c.earlier ? std::map<std::string, std::string>{{"out.avi", earlierBytes}}
+                                : std::map<std::string, std::string>{});
+      value = Convert(job, out, report);
+      EXPECT_EQ(full.Names(), std::vector<std::string>{"out.avi"}) << "a partial file is left";
+      if (c.earlier) {
+        std::ifstream in(out, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == earlierBytes)
+            << "the earlier file was replaced";
+      } else {
+        EXPECT_LE(fs::file_size(out), kRoom);
+        EXPECT_EQ(Probe(out, "v:0")["codec_name"], c.codecName);
+      }
+    }
+    EXPECT_EQ(value, 1);
+  }
 }
 
 TEST_F(ConvertTest, OpenAndStartRefuseWhatTheyCannotDo) {
