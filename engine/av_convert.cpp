@@ -89,7 +89,7 @@ int CAVConvert::WriteFrames() {
     const int produced = source_->NextFrame(&positionMs);
     // A write error or the size limit ends the file where it stands.
     if (produced < 0) return 1;
-    if (produced == 0 || positionMs > source_->EndMs()) return 0;
+    if (produced == 0) return 0;
     if (frame % kReportEvery == 0) Report(0, positionMs);
     if (frame % kYieldEvery == 0) thread_.ShouldStop(kYieldMs);
   }

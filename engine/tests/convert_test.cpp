@@ -97,6 +97,28 @@ double CellPsnr(const std::string& out, const std::string& source, int width, in
   return at == std::string::npos ? 0 : std::atof(log.c_str() + at + 8);
 }
 
+// The luma of one cell of the picture shown at `seconds`, a byte a pixel.
+std::string CellLuma(const std::string& path, double seconds, int width, int height, int x, int y) {
+  return Shell("ffmpeg -nostdin -v error -ss " + std::to_string(seconds) + " -i " + Quote(path) +
+               " -frames:v 1 -vf crop=" + std::to_string(width) + ":" + std::to_string(height) +
+               ":" + std::to_string(x) + ":" + std::to_string(y) + " -pix_fmt gray -f rawvideo -");
+}
+
+double MeanLevel(const std::string& luma) {
+  double sum = 0;
+  for (const char c : luma) sum += static_cast<uint8_t>(c);
+  return luma.empty() ? -1 : sum / static_cast<double>(luma.size());
+}
+
+double MeanDifference(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return -1;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    sum += std::abs(static_cast<int>(static_cast<uint8_t>(a[i])) - static_cast<uint8_t>(b[i]));
+  }
+  return sum / static_cast<double>(a.size());
+}
+
 struct Report {
   std::mutex mutex;
   std::condition_variable changed;
@@ -296,7 +318,7 @@ TEST_F(ConvertTest, TenChannelsAllFit) {
   }
 }
 
-TEST_F(ConvertTest, RangeStartsAtItsKeyFrameAndEndsAfterItsEnd) {
+TEST_F(ConvertTest, RangeStartsAtItsKeyFrameAndEndsAtItsEnd) {
   Job job{{small_[0], small_[1]}, 1, 1, 1000, 2000};
   const std::string out = Out("range.avi");
   Report report;
@@ -305,9 +327,9 @@ TEST_F(ConvertTest, RangeStartsAtItsKeyFrameAndEndsAfterItsEnd) {
   EXPECT_GE(report.progress.front(), 0);
   EXPECT_LE(report.progress.front(), 1000);
   EXPECT_LE(report.progress.back(), 2000);
+  // From the key frame up to the range's end, without a frame at the end.
   const int frames = std::atoi(Probe(out, "v:0")["nb_frames"].c_str());
-  EXPECT_GE(frames, 25);
-  EXPECT_LE(frames, 2 * kFps + kFps / 2 + 1);
+  EXPECT_EQ(frames, (2000 - report.progress.front()) * kFps / 1000);
   EXPECT_EQ(DecodeErrors(out), "");
   ExpectPcmAudio(out);
 }
@@ -331,6 +353,37 @@ TEST_F(ConvertTest, SoundGapsBecomeSilenceInStepWithThePicture) {
   };
   EXPECT_FALSE(loud(0, 16000 - 640)) << "sound before its channel starts";
   EXPECT_TRUE(loud(16000 + 640, 2 * 16000)) << "the channel's sound is missing";
+}
+
+// Channels that start 0, 1 ms, 1 s and 3 s into the period, converted from
+// 2 s to 5 s: past the first channel's end, the file covers the whole range,
+// and each cell shows its channel's pictures where they belong and is dark
+// before and after them.
+TEST_F(ConvertTest, MosaicOfAStaggeredGroupCoversTheRange) {
+  const std::vector<std::string> paths =
+      Generate("staggered-mosaic", 4, 176, 144, "grec", {0, 1, 1000, 3000});
+  Job job{paths, 1, 1, 2000, 5000};
+  const std::string out = Out("staggered-mosaic.avi");
+  Report report;
+  ASSERT_EQ(Convert(job, out, report), 0);
+  const double seconds = std::atof(
+      Shell("ffprobe -v error -show_entries format=duration -of csv=p=0 " + Quote(out)).c_str());
+  EXPECT_NEAR(seconds, 3.0, 1.0 / kFps + 0.001);
+  EXPECT_EQ(DecodeErrors(out), "");
+  ExpectPcmAudio(out);
+  // File times are 2 s behind the range's: the first channel ends at 1 s,
+  // the last one starts there.
+  const auto cell = [&](int channel, double at) {
+    std::string luma = CellLuma(out, at, 176, 144, 176 * (channel % 2), 144 * (channel / 2));
+    EXPECT_EQ(luma.size(), 176u * 144) << "no picture at " << at << " s";
+    return luma;
+  };
+  EXPECT_GT(MeanLevel(cell(0, 0.5)), 20.0) << "the first channel before its end";
+  EXPECT_LT(MeanLevel(cell(0, 1.5)), 2.0) << "the first channel after its end";
+  EXPECT_LT(MeanLevel(cell(3, 0.5)), 2.0) << "the last channel before its start";
+  const std::string late = cell(3, 1.5), later = cell(3, 2.5);
+  EXPECT_GT(MeanLevel(late), 20.0) << "the last channel after its start";
+  EXPECT_GT(MeanDifference(late, later), 2.0) << "the last channel's pictures stand still";
 }
 
 // Stopping or closing while frames are written: the "stopped" report and a
