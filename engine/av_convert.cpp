@@ -53,8 +53,8 @@ int CAVConvert::Start(int startMs, int endMs, const char* path) {
 
 int CAVConvert::Stop() {
   if (!avi_) return 0;
+  // The thread closes the file before it reports the end.
   thread_.Stop(INFINITE);
-  AviClose(avi_);
   avi_ = nullptr;
   return 0;
 }
@@ -75,9 +75,12 @@ int CAVConvert::ConvertThread(void* self) {
 
 int CAVConvert::Convert() {
   source_->Prime(avi_);
-  const int result = WriteFrames();
+  int result = WriteFrames();
   // However the frames ended, the sound ends with them.
-  return source_->PadSound() < 0 ? 1 : result;
+  if (source_->PadSound() < 0) result = 1;
+  // Closed here, so that the end report also covers the index and the
+  // file taking its place, and a failed write anywhere is a failure.
+  return AviClose(avi_) == 0 ? result : 1;
 }
 
 int CAVConvert::WriteFrames() {
@@ -86,7 +89,7 @@ int CAVConvert::WriteFrames() {
     const int produced = source_->NextFrame(&positionMs);
     // A write error or the size limit ends the file where it stands.
     if (produced < 0) return 1;
-    if (produced == 0 || positionMs > source_->EndMs()) return 0;
+    if (produced == 0) return 0;
     if (frame % kReportEvery == 0) Report(0, positionMs);
     if (frame % kYieldEvery == 0) thread_.ShouldStop(kYieldMs);
   }

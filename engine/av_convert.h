@@ -28,14 +28,15 @@ class CAVConvert {
   // Creates the file and starts converting [startMs, endMs]: 0; 1 when a
   // file is open already, nothing was opened, or the file cannot be made.
   int Start(int startMs, int endMs, const char* path);
-  // Ends the thread (waiting for it) and closes the file; 0.
+  // Ends the thread (waiting for it, and it closes the file); 0.
   int Stop();
   // Stop, then the channels are closed; 0.
   int Close();
 
  private:
   static int ConvertThread(void* self);
-  // The end report's value: 1 when stopped or failed, 0 at the end.
+  // Converts and closes the file. The end report's value: 1 when stopped
+  // or failed, 0 at the end.
   int Convert();
   // Writes frames until the end, the end of the range, a stop or a write
   // error; the same value as Convert.
@@ -46,6 +47,7 @@ class CAVConvert {
   void* user_ = nullptr;
   CThreadBase thread_;
   std::unique_ptr<CSrcData> source_;
+  // Set from Start until Stop; the thread closes it.
   AviOutput* avi_ = nullptr;
   char fourcc_[5] = {};
 };

@@ -91,9 +91,13 @@ struct AviOutput {
   uint64_t moviEnd = 0;   // end of the last data chunk
   std::vector<IndexEntry> index;
   bool indexWritten = false;
+  // The first write that failed: the file misses bytes, so it never takes
+  // the place of an earlier file, even when later writes succeed.
+  int failure = kAviErrNone;
 
   std::vector<uint8_t> BuildHeader() const;
   bool WriteAll(uint64_t offset, iovec* parts, int count);
+  int Failed(int code);
   int WriteHeader();
   int WriteChunk(const char* id, const uint8_t* data, uint32_t length, uint32_t flags);
 };
@@ -229,10 +233,15 @@ bool AviOutput::WriteAll(uint64_t offset, iovec* parts, int count) {
   }
 }
 
+int AviOutput::Failed(int code) {
+  if (failure == kAviErrNone) failure = code;
+  return Fail(code);
+}
+
 int AviOutput::WriteHeader() {
   std::vector<uint8_t> header = BuildHeader();
   iovec part{header.data(), header.size()};
-  return WriteAll(0, &part, 1) ? 0 : Fail(kAviErrWriteHeader);
+  return WriteAll(0, &part, 1) ? 0 : Failed(kAviErrWriteHeader);
 }
 
 int AviOutput::WriteChunk(const char* id, const uint8_t* data, uint32_t length, uint32_t flags) {
@@ -254,7 +263,7 @@ int AviOutput::WriteChunk(const char* id, const uint8_t* data, uint32_t length, 
   uint8_t pad = 0;
   // RIFF chunks start on even positions.
   iovec parts[3] = {{head, 8}, {const_cast<uint8_t*>(data), length}, {&pad, length & 1}};
-  if (!WriteAll(position, parts, 3)) return Fail(kAviErrWrite);
+  if (!WriteAll(position, parts, 3)) return Failed(kAviErrWrite);
   IndexEntry entry{{id[0], id[1], id[2], id[3]}, flags, static_cast<uint32_t>(position), length};
   index.push_back(entry);
   position += 8 + length + (length & 1);
@@ -355,6 +364,7 @@ int AviClose(AviOutput* avi) {
   if (avi->WriteHeader() != 0) result = -1;
   if (ftruncate(avi->fd, static_cast<off_t>(avi->position)) != 0) result = Fail(kAviErrWrite);
   if (close(avi->fd) != 0) result = Fail(kAviErrWrite);
+  if (avi->failure != kAviErrNone) result = Fail(avi->failure);
   if (result == 0 && rename(avi->temp.c_str(), avi->path.c_str()) != 0) result = Fail(kAviErrWrite);
   if (result != 0) {
     // What a failed conversion wrote is kept, but never in place of an

@@ -42,7 +42,8 @@ int AviWriteFrame(AviOutput* avi, const uint8_t* data, uint32_t length, int keyF
 int AviWriteAudio(AviOutput* avi, const uint8_t* data, uint32_t length);
 // Writes the index and the final header, cuts the file to its length, closes
 // it and frees the writer, whatever fails. 0 with the file at its path; -1
-// with the file at its path only when nothing was there before.
+// (also after any earlier failed write, whose code it gives) with the file
+// at its path only when nothing was there before.
 int AviClose(AviOutput* avi);
 // Code of the last failure on this thread.
 int AviLastError();

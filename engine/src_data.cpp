@@ -45,6 +45,7 @@ int CSrcData::Open(const char* plugin, const char (*paths)[260], const int* chan
     if (widths) widths[i] = files_[i]->Width();
     if (heights) heights[i] = files_[i]->Height();
   }
+  hasVideo_.assign(files_.size(), false);
   ChooseReference();
   audioIndex_ = audioIndex >= 0 && audioIndex < count ? audioIndex : -1;
   if (audioIndex_ >= 0) files_[audioIndex_]->EnableAudio();
@@ -111,17 +112,31 @@ void CSrcData::SetVideoParam(const int* flags, int saturation, int hue, int brig
   for (size_t i = 0; i < files_.size(); ++i) colour_.flags[i] = flags ? flags[i] : 0;
 }
 
+// A copy lasts as long as the reference channel; a mosaic spans the group,
+// up to the latest channel's end.
+int64_t CSrcData::SpanEndMs() const {
+  if (!reencode_) return files_[reference_]->DurationMs();
+  int64_t end = 0;
+  for (const auto& file : files_) {
+    const int64_t startMs =
+        (static_cast<int64_t>(file->FirstTimeStamp()) - static_cast<int64_t>(startTimeStamp_)) /
+        1000;
+    end = std::max(end, startMs + file->DurationMs());
+  }
+  return end;
+}
+
 void CSrcData::SetRange(int startMs, int endMs) {
   startMs_ = std::max(startMs, 0);
-  endMs_ = std::min<int64_t>(endMs, files_[reference_]->DurationMs());
+  endMs_ = static_cast<int>(std::min<int64_t>(endMs, SpanEndMs()));
 }
 
 void CSrcData::Prime(AviOutput* avi) {
   avi_ = avi;
   // One common start for every channel, so that the mosaic stays in step.
   const uint64_t start = startTimeStamp_ + static_cast<uint64_t>(startMs_) * 1000;
-  const bool toEnd = endMs_ >= static_cast<int64_t>(files_[reference_]->DurationMs());
-  const uint64_t end = toEnd ? 0 : startTimeStamp_ + static_cast<uint64_t>(endMs_) * 1000 + 500000;
+  toEnd_ = endMs_ >= SpanEndMs();
+  const uint64_t end = toEnd_ ? 0 : startTimeStamp_ + static_cast<uint64_t>(endMs_) * 1000 + 500000;
   currentTimeStamp_ = earliestTimeStamp_;
   for (size_t i = 0; i < files_.size(); ++i) {
     const uint64_t key = files_[i]->Prime(start, end);
@@ -138,18 +153,26 @@ void CSrcData::Prime(AviOutput* avi) {
 }
 
 int CSrcData::NextFrame(int* positionMs) {
-  int result = 1;
+  *positionMs = static_cast<int>(
+      (static_cast<int64_t>(currentTimeStamp_) - static_cast<int64_t>(startTimeStamp_)) / 1000);
+  // A range ends before the frame at its end, so that the file lasts as long
+  // as the range; to the end, the last picture gets its frame.
+  if (!toEnd_ && *positionMs >= endMs_) return 0;
   bool firstTaken = false;
+  int channelsLeft = 0;
   for (size_t i = 0; i < files_.size(); ++i) {
     bool taken = false;
-    if (files_[i]->Advance(currentTimeStamp_, reencode_, &taken) == 0) result = 0;
+    hasVideo_[i] = files_[i]->Advance(currentTimeStamp_, reencode_, &taken) != 0;
+    channelsLeft += hasVideo_[i] ? 1 : 0;
     if (i == 0) firstTaken = taken;
   }
+  // A copy ends with any channel, a mosaic with its last one: the cells of
+  // the channels that have ended stay dark.
+  const bool ended = reencode_ ? channelsLeft == 0 : channelsLeft < static_cast<int>(files_.size());
+  int result = ended ? 0 : 1;
   if (result == 1) result = WriteVideo(firstTaken);
   const uint64_t frameEnd = currentTimeStamp_ + 1000000 / static_cast<uint64_t>(frameRate_);
   if (result == 1) result = WriteAudio(frameEnd);
-  *positionMs = static_cast<int>(
-      (static_cast<int64_t>(currentTimeStamp_) - static_cast<int64_t>(startTimeStamp_)) / 1000);
   currentTimeStamp_ = frameEnd;
   return result;
 }

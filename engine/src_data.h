@@ -36,12 +36,15 @@ class CSrcData {
   void SetVideoParam(const int* flags, int saturation, int hue, int brightness, int contrast);
 
   // Milliseconds [start, end] from the start time stamp; end is cut to the
-  // reference channel's duration.
+  // reference channel's duration when copying, and to the latest channel's
+  // end for a mosaic.
   void SetRange(int startMs, int endMs);
   // Positions every channel at the range's start and aims the writer.
   void Prime(AviOutput* avi);
   // One output frame; position receives the milliseconds of the clock before
-  // this frame. 1 written, 0 no video left, -1 a write failed.
+  // this frame. 1 written; 0 at the end of the range, or no video left
+  // (copying: in some channel; a mosaic: in every channel); -1 a write
+  // failed.
   int NextFrame(int* positionMs);
   // Ends the sound with the last frame written: 1, or -1 when a write failed.
   int PadSound();
@@ -49,7 +52,6 @@ class CSrcData {
   int Width() const { return width_; }
   int Height() const { return height_; }
   int FrameRate() const { return frameRate_; }
-  int EndMs() const { return endMs_; }
 
  private:
   struct Colour {
@@ -58,6 +60,7 @@ class CSrcData {
   };
 
   void Release();
+  int64_t SpanEndMs() const;
   void ChooseReference();
   void SetGrid();
   int SetUpOutput();
@@ -77,6 +80,8 @@ class CSrcData {
   int WriteSilence(uint64_t bytes);
 
   std::vector<std::unique_ptr<CSrcFile>> files_;
+  // Per channel: whether it had video at the current frame.
+  std::vector<bool> hasVideo_;
   int reference_ = 0;
   int frameRate_ = 25;
   int width_ = 0;
@@ -98,6 +103,8 @@ class CSrcData {
   uint64_t currentTimeStamp_ = 0;
   int startMs_ = 0;
   int endMs_ = 0;
+  // The range reaches the end: the channels' video ends the conversion.
+  bool toEnd_ = false;
   AviOutput* avi_ = nullptr;
   Colour colour_;
   CXvidEncore encoder_;

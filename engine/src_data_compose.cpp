@@ -29,7 +29,9 @@ void CSrcData::Compose() {
   uint8_t* v = u + lumaBytes / 4;
   const int channels = static_cast<int>(files_.size());
   for (int cell = 0; cell < rows_ * columns_; ++cell) {
-    if (cell >= channels || !PlaceChannel(cell, y, u, v)) ClearCell(cell, y, u, v);
+    if (cell >= channels || !hasVideo_[cell] || !PlaceChannel(cell, y, u, v)) {
+      ClearCell(cell, y, u, v);
+    }
   }
 }
 
@@ -42,7 +44,8 @@ CSrcData::Cell CSrcData::CellPlanes(int index, uint8_t* y, uint8_t* u, uint8_t* 
           u + chromaAt, v + chromaAt};
 }
 
-// A cell without a picture is black.
+// A cell without a picture (its channel has not started or has ended) is
+// black.
 void CSrcData::ClearCell(int index, uint8_t* y, uint8_t* u, uint8_t* v) {
   const Cell cell = CellPlanes(index, y, u, v);
   for (int row = 0; row < cellHeight_; ++row) {

@@ -1,7 +1,9 @@
 // Conversion through its exports over generated ".avi" recordings and the
 // real plug-ins; every output is checked with ffprobe and ffmpeg.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -92,6 +94,28 @@ double CellPsnr(const std::string& out, const std::string& source, int width, in
                                 " -lavfi '" + graph + "' -f null - 2>&1");
   const size_t at = log.find("average:");
   return at == std::string::npos ? 0 : std::atof(log.c_str() + at + 8);
+}
+
+// The luma of one cell of the picture shown at `seconds`, a byte a pixel.
+std::string CellLuma(const std::string& path, double seconds, int width, int height, int x, int y) {
+  return Shell("ffmpeg -nostdin -v error -ss " + std::to_string(seconds) + " -i " + Quote(path) +
+               " -frames:v 1 -vf crop=" + std::to_string(width) + ":" + std::to_string(height) +
+               ":" + std::to_string(x) + ":" + std::to_string(y) + " -pix_fmt gray -f rawvideo -");
+}
+
+double MeanLevel(const std::string& luma) {
+  double sum = 0;
+  for (const char c : luma) sum += static_cast<uint8_t>(c);
+  return luma.empty() ? -1 : sum / static_cast<double>(luma.size());
+}
+
+double MeanDifference(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return -1;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    sum += std::abs(static_cast<int>(static_cast<uint8_t>(a[i])) - static_cast<uint8_t>(b[i]));
+  }
+  return sum / static_cast<double>(a.size());
 }
 
 struct Report {
@@ -293,7 +317,7 @@ TEST_F(ConvertTest, TenChannelsAllFit) {
   }
 }
 
-TEST_F(ConvertTest, RangeStartsAtItsKeyFrameAndEndsAfterItsEnd) {
+TEST_F(ConvertTest, RangeStartsAtItsKeyFrameAndEndsAtItsEnd) {
   Job job{{small_[0], small_[1]}, 1, 1, 1000, 2000};
   const std::string out = Out("range.avi");
   Report report;
@@ -302,9 +326,9 @@ TEST_F(ConvertTest, RangeStartsAtItsKeyFrameAndEndsAfterItsEnd) {
   EXPECT_GE(report.progress.front(), 0);
   EXPECT_LE(report.progress.front(), 1000);
   EXPECT_LE(report.progress.back(), 2000);
+  // From the key frame up to the range's end, without a frame at the end.
   const int frames = std::atoi(Probe(out, "v:0")["nb_frames"].c_str());
-  EXPECT_GE(frames, 25);
-  EXPECT_LE(frames, 2 * kFps + kFps / 2 + 1);
+  EXPECT_EQ(frames, (2000 - report.progress.front()) * kFps / 1000);
   EXPECT_EQ(DecodeErrors(out), "");
   ExpectPcmAudio(out);
 }
@@ -328,6 +352,37 @@ TEST_F(ConvertTest, SoundGapsBecomeSilenceInStepWithThePicture) {
   };
   EXPECT_FALSE(loud(0, 16000 - 640)) << "sound before its channel starts";
   EXPECT_TRUE(loud(16000 + 640, 2 * 16000)) << "the channel's sound is missing";
+}
+
+// Channels that start 0, 1 ms, 1 s and 3 s into the period, converted from
+// 2 s to 5 s: past the first channel's end, the file covers the whole range,
+// and each cell shows its channel's pictures where they belong and is dark
+// before and after them.
+TEST_F(ConvertTest, MosaicOfAStaggeredGroupCoversTheRange) {
+  const std::vector<std::string> paths =
+      Generate("staggered-mosaic", 4, 176, 144, "grec", {0, 1, 1000, 3000});
+  Job job{paths, 1, 1, 2000, 5000};
+  const std::string out = Out("staggered-mosaic.avi");
+  Report report;
+  ASSERT_EQ(Convert(job, out, report), 0);
+  const double seconds = std::atof(
+      Shell("ffprobe -v error -show_entries format=duration -of csv=p=0 " + Quote(out)).c_str());
+  EXPECT_NEAR(seconds, 3.0, 1.0 / kFps + 0.001);
+  EXPECT_EQ(DecodeErrors(out), "");
+  ExpectPcmAudio(out);
+  // File times are 2 s behind the range's: the first channel ends at 1 s,
+  // the last one starts there.
+  const auto cell = [&](int channel, double at) {
+    std::string luma = CellLuma(out, at, 176, 144, 176 * (channel % 2), 144 * (channel / 2));
+    EXPECT_EQ(luma.size(), 176u * 144) << "no picture at " << at << " s";
+    return luma;
+  };
+  EXPECT_GT(MeanLevel(cell(0, 0.5)), 20.0) << "the first channel before its end";
+  EXPECT_LT(MeanLevel(cell(0, 1.5)), 2.0) << "the first channel after its end";
+  EXPECT_LT(MeanLevel(cell(3, 0.5)), 2.0) << "the last channel before its start";
+  const std::string late = cell(3, 1.5), later = cell(3, 2.5);
+  EXPECT_GT(MeanLevel(late), 20.0) << "the last channel after its start";
+  EXPECT_GT(MeanDifference(late, later), 2.0) << "the last channel's pictures stand still";
 }
 
 // Stopping or closing while frames are written: the "stopped" report and a
@@ -365,24 +420,91 @@ TEST_F(ConvertTest, StopAndCloseDuringConversionLeaveAPlayableFile) {
   }
 }
 
-// A write that fails (here: the process's file size limit) ends the
-// conversion with the stopped-or-failed report, not the finished one.
-TEST_F(ConvertTest, WriteErrorEndsWithTheFailedReport) {
-  Job job{{small_[0], small_[1], small_[2], small_[3]}, 1, 0};
-  const std::string out = Out("limited.avi");
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 48 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  Report report;
-  const int value = Convert(job, out, report);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, SIG_DFL);
-  EXPECT_EQ(value, 1);
-  EXPECT_LE(fs::file_size(out), 48u * 1024);
-  EXPECT_EQ(Probe(out, "v:0")["codec_name"], "mpeg4");
+// A folder with room for `room` bytes besides the files put there first: a
+// small tmpfs of its own where the test may mount one, else the process's
+// file size limit, which fails the writer's writes past `room` bytes in the
+// same way.
+class FullFolder {
+ public:
+  FullFolder(const std::string& path, size_t room, const std::map<std::string, std::string>& files)
+      : path_(path) {
+    size_t before = 0;
+    for (const auto& [name, bytes] : files) before += bytes.size();
+    fs::create_directories(path);
+    // A mount namespace of this thread's own, so that the mount is seen by
+    // the conversion thread and the tools it starts and by nobody else.
+    static const bool ownMounts = unshare(CLONE_NEWNS) == 0 &&
+                                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    const std::string size = "size=" + std::to_string(before + room);
+    mounted_ = ownMounts && mount("tmpfs", path.c_str(), "tmpfs", 0, size.c_str()) == 0;
+    for (const auto& [name, bytes] : files) std::ofstream(path + "/" + name) << bytes;
+    if (mounted_) return;
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = room;
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FullFolder() {
+    if (mounted_) {
+      umount2(path_.c_str(), MNT_DETACH);
+    } else {
+      setrlimit(RLIMIT_FSIZE, &saved_);
+      signal(SIGXFSZ, SIG_DFL);
+    }
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  rlimit saved_{};
+};
+
+// A write that fails because the disk is full ends the conversion with the
+// failed report. An earlier file of the same name stays as it was and the
+// partial file goes; where nothing stood before, the partial file is kept
+// and plays up to where the writes failed.
+TEST_F(ConvertTest, FullDiskFailsTheConversionAndKeepsAnEarlierFile) {
+  constexpr size_t kRoom = 48 * 1024;
+  const std::string earlierBytes(1024 * 1024, 'e');
+  struct Case {
+    const char* name;
+    int codec;
+    const char* codecName;
+    bool earlier;
+  };
+  for (const Case& c : {Case{"mosaic", 1, "mpeg4", true}, Case{"mosaic", 1, "mpeg4", false},
+                        Case{"copy", 0, "h264", true}, Case{"copy", 0, "h264", false}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.earlier ? " over an earlier file" : " to a new file"));
+    Job job{{large_[0], small_[1], small_[2], small_[3]}, c.codec, kG726Channel};
+    const std::string folder = Out(std::string("full-") + c.name + (c.earlier ? "-over" : "-new"));
+    const std::string out = folder + "/out.avi";
+    Report report;
+    int value = -1;
+    {
+      FullFolder full(folder, kRoom,
+                      c.earlier ? std::map<std::string, std::string>{{"out.avi", earlierBytes}}
+                                : std::map<std::string, std::string>{});
+      value = Convert(job, out, report);
+      EXPECT_EQ(full.Names(), std::vector<std::string>{"out.avi"}) << "a partial file is left";
+      if (c.earlier) {
+        std::ifstream in(out, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == earlierBytes)
+            << "the earlier file was replaced";
+      } else {
+        EXPECT_LE(fs::file_size(out), kRoom);
+        EXPECT_EQ(Probe(out, "v:0")["codec_name"], c.codecName);
+      }
+    }
+    EXPECT_EQ(value, 1);
+  }
 }
 
 TEST_F(ConvertTest, OpenAndStartRefuseWhatTheyCannotDo) {

@@ -154,6 +154,8 @@ class Group {
   CMulPlay* play_ = nullptr;
   std::vector<std::unique_ptr<OffscreenWindow>> windows_;
   std::atomic<int> ends{0};
+  // The clock (ms into the group) at the last end report.
+  std::atomic<int> endClockMs{-1};
   // Every picture shown wakes every reader.
   std::atomic<bool> wakeDuringSeek{false};
   std::mutex mutex_;
@@ -190,7 +192,9 @@ class Group {
   }
   static int OnEnd(int code, void* user) {
     EXPECT_EQ(code, 0);
-    ++static_cast<Group*>(user)->ends;
+    auto* self = static_cast<Group*>(user);
+    self->endClockMs = static_cast<int>((self->play_->Clock() - self->play_->GroupStart()) / 1000);
+    ++self->ends;
     return 0;
   }
 
@@ -493,6 +497,27 @@ TEST_F(KamuPlayTest, PicturesAndTheFirstFixComeOutOfAnOpenGroup) {
   EXPECT_EQ(_KAMU_CaptureBMP(group.play_, 4, (folder + "/x.bmp").c_str()), 1);
 }
 
+// Every channel lasts to its last picture, whatever its format counts its
+// times from, and so does the group: its end is reported within a frame of
+// the last picture.
+void ExpectTheEndAtTheLastPicture(Group& group, const std::vector<GeneratedRecording>& recordings) {
+  constexpr int kFrameMs = 40;
+  int lastMs = 0;
+  for (const GeneratedRecording& r : recordings) {
+    const int spanMs =
+        static_cast<int>((r.lastVideoTimeStamp - r.info.FirstFrameTimeStamp()) / 1000);
+    EXPECT_EQ(DurationOf(r.path), static_cast<uint32_t>(spanMs)) << "channel " << r.info.channel;
+    const uint64_t first = group.play_->Channel(r.info.channel)->FirstTimeStamp();
+    lastMs =
+        std::max(lastMs, static_cast<int>((first - group.play_->GroupStart()) / 1000) + spanMs);
+  }
+  EXPECT_EQ(group.play_->GroupDurationMs(), lastMs);
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, lastMs - 1000), 0);
+  ASSERT_TRUE(WaitFor([&] { return group.ends > 0; }, 10000)) << "no end report";
+  EXPECT_GE(group.endClockMs, lastMs);
+  EXPECT_LE(group.endClockMs, lastMs + kFrameMs);
+}
+
 // Channels that start 0, 1 ms, 1 s and 3 s into their period, in every
 // format. After each seek every channel shows, from the key frame it lands
 // on (or from its first frame when the target lies before it), every picture
@@ -500,7 +525,8 @@ TEST_F(KamuPlayTest, PicturesAndTheFirstFixComeOutOfAnOpenGroup) {
 // shows its first picture when the clock gets there. The group is paused
 // while it seeks and its readers are woken during the seek, which gives a
 // reader that ran between its channel's seek and the clock's move every
-// chance to show what the old clock allowed.
+// chance to show what the old clock allowed. At last the group plays to its
+// end.
 TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
   MediumOptions options = SmallMedium(4, 1, {"grec", "h264", "264", "avi", "krel"});
   options.startOffsetsMs = {0, 1, 1000, 3000};
@@ -590,6 +616,7 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
         }
       }
     }
+    ExpectTheEndAtTheLastPicture(group, recordings);
   }
 }
 

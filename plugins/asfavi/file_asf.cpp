@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -85,7 +86,11 @@ int CFileAsf::Open(const char* path, int, const PasswordEntry* passwords, int co
     Close();
     return kFenuFail;
   }
-  fileInfo_.durationMs = *durationMs;
+  // The library's duration counts whole seconds from the recording's time
+  // zero; the recording lasts from its first to its last picture.
+  const std::optional<uint64_t> last = LastVideoTimeStamp();
+  fileInfo_.durationMs =
+      last ? static_cast<uint32_t>((*last - std::min(*last, first)) / 1000) : *durationMs;
 
   const std::span<const uint8_t> block(info_.userBlock,
                                        info_.userBlock ? info_.userBlockLength : 0);
@@ -98,6 +103,20 @@ int CFileAsf::Open(const char* path, int, const PasswordEntry* passwords, int co
   GetRecSearch().GetFrameRate(path, &fps);
   fileInfo_.framesPerSecond = fps;
   return kFenuOk;
+}
+
+// Reads from the last key frame on; the reader is back at the start after.
+std::optional<uint64_t> CFileAsf::LastVideoTimeStamp() {
+  if (info_.videoStream == 0 || ASF_SeekFrame(reader_, info_.videoStream, UINT64_MAX, 0) != 0)
+    return std::nullopt;
+  std::optional<uint64_t> last;
+  for (AsfFrame frame{}; ASF_ReadFrame(reader_, &frame) == 0; frame = AsfFrame{}) {
+    if (frame.stream == info_.videoStream)
+      last = std::max(last.value_or(0), TimeStampOf(frame.timeMs));
+    ASF_FreeFrame(&frame);
+  }
+  ASF_SeekFrame(reader_, info_.videoStream, 0, 0);
+  return last;
 }
 
 // Every field the block's flags announce must lie inside the block: a cut

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -53,6 +54,7 @@ class CFileAsf : public CRecFile {
   int ReadUserBlock(std::span<const uint8_t> block, const PasswordEntry* passwords, int count,
                     int refuse);
   bool FirstTimeStamp(const char* path, uint64_t& timeStamp);
+  std::optional<uint64_t> LastVideoTimeStamp();
   // Fills frame from what the library read; false when the frame does not
   // fit the frame buffer.
   bool Convert(const AsfFrame& source, FrameRecord* frame);

@@ -36,10 +36,10 @@ int CFileAvi::Open(const char* path, int, const PasswordEntry*, int, int) {
     if (kind == kAviReadVideo || kind == kAviReadOtherVideo) break;
   }
   fileInfo_.firstTimeStamp = timeStamp;
+  fileInfo_.durationMs = static_cast<uint32_t>((LastVideoTimeStamp(timeStamp) - timeStamp) / 1000);
   // Reading stops at the first frame, not after it: the first key frame is
   // needed to decode the rest.
   AR_Seek_FirstIFrame(handle_);
-  fileInfo_.durationMs = static_cast<uint32_t>(AR_Get_Total_Time(handle_)) * 1000;
   path_ = path;
   SYSTEMTIME start = fileInfo_.start;
   GetRecSearch().GetStartTime(path, &start);
@@ -54,6 +54,18 @@ int CFileAvi::Open(const char* path, int, const PasswordEntry*, int, int) {
   }
   ioNames_.count = kAnnouncedInputs;
   return kFenuOk;
+}
+
+// The recording lasts to its last picture: the frames from the last key
+// frame on are read to find it.
+uint64_t CFileAvi::LastVideoTimeStamp(uint64_t firstTimeStamp) {
+  uint64_t last = firstTimeStamp, timeStamp = 0, further = 0;
+  if (AR_Seek_IFrame(handle_, UINT64_MAX, &timeStamp) != 0) return last;
+  int kind = -1, key = 0;
+  while (AR_ReadFrame(handle_, frameBuffer_.data(), &kind, &key, &timeStamp, &further) > 0) {
+    if ((kind == kAviReadVideo || kind == kAviReadOtherVideo) && timeStamp > last) last = timeStamp;
+  }
+  return last;
 }
 
 void CFileAvi::Convert(int length, int kind, bool key, uint64_t timeStamp, FrameRecord* frame) {

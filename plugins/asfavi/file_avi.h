@@ -34,6 +34,7 @@ class CFileAvi : public CRecFile {
  private:
   using ReadCall = int (*)(AVI_HANDLE, uint8_t*, int*, int*, uint64_t*, uint64_t*);
   int Read(ReadCall call, FrameRecord* frame);
+  uint64_t LastVideoTimeStamp(uint64_t firstTimeStamp);
   void Convert(int length, int kind, bool key, uint64_t timeStamp, FrameRecord* frame);
 
   AVI_HANDLE handle_ = nullptr;

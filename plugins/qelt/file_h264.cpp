@@ -1,5 +1,6 @@
 #include "plugins/qelt/file_h264.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -39,13 +40,15 @@ int CFileH264::Open(const char* path, int, const PasswordEntry*, int, int) {
   LoadIndex(indexOffset);
 
   std::optional<uint64_t> first, last;
+  const std::optional<uint64_t> lastVideo = reader_.FindVideoBackward(reader_.FramesEnd(), true);
+  const std::optional<uint64_t> lastPicture =
+      lastVideo ? VideoTimeStampAt(*lastVideo) : std::nullopt;
   if (!index_.empty()) {
     first = index_.front().timeStamp;
     last = index_.back().timeStamp;
   } else {
     first = VideoTimeStampAt(reader_.FramesStart());
-    const std::optional<uint64_t> lastVideo = reader_.FindVideoBackward(reader_.FramesEnd(), true);
-    if (lastVideo) last = VideoTimeStampAt(*lastVideo);
+    last = lastPicture;
   }
   if (!first || !last) {
     Close();
@@ -53,6 +56,9 @@ int CFileH264::Open(const char* path, int, const PasswordEntry*, int, int) {
   }
   fileInfo_.firstTimeStamp = *first;
   fileInfo_.lastTimeStamp = *last;
+  // Seeks end at the last key frame, the recording at its last picture.
+  const uint64_t end = std::max(*last, lastPicture.value_or(0));
+  fileInfo_.durationMs = end > *first ? static_cast<uint32_t>((end - *first) / 1000) : 0;
   FillFileInfo(path);
   lastTimeStamp_ = *first;
   currentFrameOffset_ = reader_.FramesStart();
@@ -94,9 +100,6 @@ void CFileH264::FillFileInfo(const char* path) {
                      header_[42],
                      0};
   if (start.wHour > 23 && !GetRecSearch().GetStartTime(path, &start)) start.wHour = 0;
-  const uint64_t first = fileInfo_.firstTimeStamp;
-  const uint64_t last = fileInfo_.lastTimeStamp;
-  fileInfo_.durationMs = last > first ? static_cast<uint32_t>((last - first) / 1000) : 0;
   int fps = 25;
   GetRecSearch().GetFrameRate(path, &fps);
   fileInfo_.framesPerSecond = fps;

@@ -137,7 +137,8 @@ TEST_F(FileListTest, ASearchedMediumListsItsPeriods) {
   for (int row = 0; row < 2; ++row) {
     const FileGroupRecord& group = results.groups[row];
     EXPECT_EQ(Text(row, 2), FileGroupEndText(group));
-    EXPECT_EQ(Text(row, 3), "00:03") << "three-second periods";
+    // Three-second periods: the last of their 75 pictures comes at 2.96 s.
+    EXPECT_EQ(Text(row, 3), "00:02");
   }
   // The medium's second period is an alarm recording.
   EXPECT_TRUE(Text(0, 4).startsWith(UiText(10161)));

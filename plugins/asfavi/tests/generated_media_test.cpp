@@ -64,7 +64,7 @@ TEST_F(GeneratedMedia, Asf264OpensWithItsUserBlockAndReadsEveryFrame) {
   ASSERT_EQ(FENU_FEOpenFile(r.path.c_str(), 1, nullptr, 0, 1, &h), 0);
   FileInfo info{};
   FENU_FEGetFileInfo(h, &info);
-  EXPECT_EQ(+info.durationMs, 3000u);
+  EXPECT_EQ(+info.durationMs, 2960u);  // to the last picture
   EXPECT_EQ(+info.framesPerSecond, 25);
   EXPECT_EQ(+info.firstTimeStamp, 0u);
   EXPECT_EQ(+info.start.wHour, r.info.start.wHour);
@@ -137,7 +137,7 @@ TEST_F(GeneratedMedia, AviOpensReadsAndSeeks) {
   ASSERT_EQ(FENU_FEOpenFile(r.path.c_str(), 0, nullptr, 0, 1, &h), 0);
   FileInfo info{};
   FENU_FEGetFileInfo(h, &info);
-  EXPECT_EQ(+info.durationMs, 3000u);
+  EXPECT_EQ(+info.durationMs, 2960u);  // to the last picture
   EXPECT_EQ(+info.framesPerSecond, 25);
   EXPECT_EQ(+info.start.wMinute, r.info.start.wMinute);
   IONameBlock names{};
@@ -196,7 +196,7 @@ TEST_F(GeneratedMedia, RecordingsOfAPeriodGroupByTheirNamePrefix) {
     EXPECT_EQ(s.names[0].substr(0, 16), s.names[1].substr(0, 16));
     EXPECT_EQ(s.channels, (std::vector<int>{0, 1}));
     EXPECT_EQ(s.alarm, s.names[0][18] == 'A' ? 1 : 0);
-    EXPECT_EQ(s.durationMs, 3000u);
+    EXPECT_EQ(s.durationMs, 2960u);
   }
 
   const GeneratedRecording& r = Recording("avi", 1, 1);

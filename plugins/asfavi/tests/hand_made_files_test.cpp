@@ -128,7 +128,7 @@ TEST(Frames, TooLargeOrTooShortFramesNeverLeaveTheirBuffers) {
 
 TEST(Frames, TimeStampsAndDurationsFollowTheFrameTimeScale) {
   // Frames at 0, 40 ms and 71,999 s: time stamps 0, 40,000 and the last
-  // frame's; the library's 72,009 s less 9 give 72,000,000 ms.
+  // frame's, which ends the recording.
   const fs::path path = Tiny("times", {},
                              {{1, 0, true, KeyFrameBytes(40)},
                               {1, 40, false, KeyFrameBytes(20)},
@@ -137,7 +137,7 @@ TEST(Frames, TimeStampsAndDurationsFollowTheFrameTimeScale) {
   ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 1, &h), 0);
   FileInfo info{};
   FENU_FEGetFileInfo(h, &info);
-  EXPECT_EQ(+info.durationMs, 72000000u);
+  EXPECT_EQ(+info.durationMs, 71999000u);
   EXPECT_EQ(ReadOne(h).timeStamp, 0u);
   EXPECT_EQ(ReadOne(h).timeStamp, 40000u);
   EXPECT_EQ(FENU_FESeekIFrameAndGetPts(h, 71999000000ull - 1), 0u);
@@ -162,13 +162,14 @@ constexpr size_t kPlayDurationAt = 64;  // 100-ns units
 constexpr size_t kPrerollAt = 80;       // milliseconds
 
 // A hostile play duration: the time scale's seconds (the duration plus 10 s)
-// must fit FileInfo's milliseconds once the library's 9 s are taken off.
+// must fit FileInfo's milliseconds once the library's 9 s are taken off. The
+// recording still lasts from its first to its last picture.
 TEST(Frames, PlayDurationsThatAreNoTimeRefuseTheOpen) {
   const struct {
     uint64_t seconds;  // on the time scale
     int result;
     uint32_t durationMs;
-  } cases[] = {{4294967, 0, 4294958000u}, {4294968, 1, 0}, {UINT64_MAX / 10000000, 1, 0}};
+  } cases[] = {{4294967, 0, 40u}, {4294968, 1, 0}, {UINT64_MAX / 10000000, 1, 0}};
   for (const auto& c : cases) {
     const fs::path path = Tiny("duration", {});
     SetFileProperty(path, kPlayDurationAt, (c.seconds - 10) * 10000000);
@@ -270,7 +271,7 @@ TEST(Naming, NamesAndSetsFollowThePrefixRule) {
   Recording(day, "A20130102-100000xxN2P0.264");
   Recording(day, "A20130102-100000yyN1P0.264");     // same channel again: in no set
   Recording(day, "A20130102-100500xxA3A0.264");     // alone: channel 0
-  Recording(day, "A20130102-101000xxN19a.264", 0);  // 1 s after the 9-s adjustment
+  Recording(day, "A20130102-101000xxN19a.264");
   std::vector<SetCopy> sets;
   FENU_SearchFile(day.c_str(), &sets, Collect);
   ASSERT_EQ(sets.size(), 3u);
@@ -299,8 +300,8 @@ TEST(Naming, NamesAndSetsFollowThePrefixRule) {
 // keeps only members larger than 512,000 bytes, each with its own channel.
 TEST(Naming, TheDurationFilterKeepsPathsAndChannelsTogether) {
   const fs::path day = TestFolder("durations");
-  Recording(day, "A20130102-110000xxN1P0.264", 71999000);            // 72,000,000 ms: kept
-  Recording(day, "A20130102-120000xxN1P0.264", 72000000);            // 72,001,000 ms: dropped
+  Recording(day, "A20130102-110000xxN1P0.264", 72000000);            // kept
+  Recording(day, "A20130102-120000xxN1P0.264", 72001000);            // dropped
   Recording(day, "A20130102-130000xxN1P0.264", 2147490000);          // negative, small: dropped
   Recording(day, "A20130102-130000xxN2P0.264", 2147490000, 600000);  // negative, large: kept
   std::vector<SetCopy> sets;

@@ -69,7 +69,7 @@ TEST_F(Grec, FindsDayFoldersAndChannelSets) {
     EXPECT_EQ(std::string(set.paths[1]), Path(static_cast<int>(i), 1));
     EXPECT_EQ(set.start.wHour * 10000 + set.start.wMinute * 100 + set.start.wSecond,
               i ? 100102 : 100000);
-    EXPECT_EQ(set.durationMs, 1000u);  // the index ends at the last key frame
+    EXPECT_EQ(set.durationMs, 1960u);  // to the last picture, past the index's last key frame
     EXPECT_EQ(set.alarm, static_cast<int>(i));
   }
   sets.clear();
@@ -92,9 +92,10 @@ TEST_F(Grec, DescribesTheRecording) {
   EXPECT_EQ(info.start.wYear * 10000 + info.start.wMonth * 100 + info.start.wDay, 20130506);
   EXPECT_EQ(info.start.wHour * 10000 + info.start.wMinute * 100 + info.start.wSecond, 100102);
   EXPECT_EQ(uint64_t{info.firstTimeStamp}, kFirst + 62000000);
-  // With an index the recording ends at its last key frame.
+  // With an index seeks end at its last key frame; the recording lasts to
+  // its last picture.
   EXPECT_EQ(uint64_t{info.lastTimeStamp}, kFirst + 62000000 + 1000000);
-  EXPECT_EQ(info.durationMs, 1000u);
+  EXPECT_EQ(info.durationMs, 1960u);
   EXPECT_EQ(info.framesPerSecond, 25);
 
   // Texts are filled, yet the recording does not claim them.
