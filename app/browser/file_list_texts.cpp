@@ -22,14 +22,13 @@ constexpr int kAlarmInputType = 1001;
 
 QString FileGroupEndText(const FileGroupRecord& group) {
   SYSTEMTIME end{};
-  AddSecondsToSystemTime(end, group.set.start, static_cast<int>(group.set.durationMs / 1000));
+  AddSecondsToSystemTime(end, group.set.start, WholeSeconds(group.set.durationMs));
   return QString::asprintf("%02d:%02d:%02d", end.wHour, end.wMinute, end.wSecond);
 }
 
 QString FileGroupDurationText(uint32_t durationMs) {
-  const uint32_t minutes = durationMs / 60000;
-  const uint32_t seconds = durationMs / 1000 - minutes * 60;
-  return QString::asprintf("%02u:%02u", minutes, seconds);
+  const int seconds = WholeSeconds(durationMs);
+  return QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
 }
 
 QString FileGroupDescription(const FileGroupRecord& group) {

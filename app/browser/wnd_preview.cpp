@@ -52,7 +52,7 @@ void CWndPreview::SetGroup(const FileGroupRecord* group) {
   if (group) {
     title_ = QString::fromStdString(DeviceFieldText(group->set.ioNames.names[0]));
     start_ = QString::fromStdString(FormatSystemTime(group->set.start));
-    duration_ = QString::fromStdString(FormatDurationShort(group->set.durationMs / 1000));
+    duration_ = QString::fromStdString(FormatDurationShort(WholeSeconds(group->set.durationMs)));
     kind_ = UiText(group->set.alarm == 1 ? kTextAlarm : kTextNormal);
   } else {
     title_.clear();

@@ -16,6 +16,7 @@
 #include "app/export/finish_sound.h"
 #include "app/export/output_name.h"
 #include "app/shell/dlg_msg_tip.h"
+#include "app/shell/file_group.h"
 #include "app/shell/shell_utility.h"
 #include "app/ui/cx_text_button.h"
 #include "app/ui/dialog_units.h"
@@ -173,7 +174,7 @@ void CDlgConvert::LoadGroup(const ChannelSetRecord& record) {
   }
   audio_->setCurrentIndex(0);
   fileStart_ = SystemTimeToTime(record.start);
-  fileEnd_ = fileStart_ + record.durationMs / 1000;
+  fileEnd_ = fileStart_ + WholeSeconds(record.durationMs);
   fileTimeEdit_->setText(
       QString::fromStdString(SpanText(record.start, TimeToSystemTime(fileEnd_))));
   startPicker_->setTime(TimeOf(fileStart_));

@@ -42,9 +42,7 @@ int OffsetInGroup(const QString& text, const ChannelSetRecord& group) {
   return (SecondOfDay(time) - SecondOfDay(group.start) + kDay) % kDay;
 }
 
-int DurationSeconds(const ChannelSetRecord& group) {
-  return static_cast<int>(group.durationMs / 1000);
-}
+int DurationSeconds(const ChannelSetRecord& group) { return WholeSeconds(group.durationMs); }
 
 QString GroupTime(const ChannelSetRecord& group, int offset) {
   return QString::fromStdString(TimeOfDayText(SystemTimeAddSeconds(group.start, offset)));

@@ -28,7 +28,7 @@ SYSTEMTIME Now() { return TimeToSystemTime(time(nullptr)); }
 ColorSpan SpanOf(const FileGroupRecord& group) {
   const SYSTEMTIME& s = group.set.start;
   const int start = s.wHour * 3600 + s.wMinute * 60 + s.wSecond;
-  const int end = start + static_cast<int>(group.set.durationMs / 1000);
+  const int end = start + WholeSeconds(group.set.durationMs);
   const COLORREF colour = group.set.alarm == 0
                               ? CRecordColorMgr::GetNormalColor()
                               : CRecordColorMgr::GetInstance()->GetColor(kAlarmType);

@@ -42,7 +42,7 @@ void InsertEventByTime(std::vector<EventRecord>& events, const EventRecord& even
 void CollectGroupEvents(const std::vector<EventRecord>& events, const FileGroupRecord& group,
                         std::map<int32_t, int64_t>& codes) {
   const int64_t start = SystemTimeToSeconds(group.set.start);
-  const int64_t end = start + group.set.durationMs / 1000;
+  const int64_t end = start + WholeSeconds(group.set.durationMs);
   for (const EventRecord& event : events) {
     const int64_t t = SystemTimeToSeconds(event.time);
     if (start <= t && t <= end) codes[event.code] = t;

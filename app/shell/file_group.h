@@ -20,6 +20,14 @@ static_assert(sizeof(FileGroupRecord) == 4596 + 260 + 4);
 static_assert(offsetof(FileGroupRecord, thumbnail) == 4596 &&
               offsetof(FileGroupRecord, played) == 4856);
 
+// A recording's length in whole seconds, a part second counted whole:
+// durations run from the first to the last picture, so 75 pictures at 25 a
+// second last 2,960 ms, and the list, the bars and the convert box's range
+// must still reach the second of the last picture.
+inline int WholeSeconds(uint32_t durationMs) {
+  return static_cast<int>((uint64_t{durationMs} + 999) / 1000);
+}
+
 // The set's paths, channels, count, start, duration, alarm flag and input
 // names; thumbnail cleared, played 0.
 void CopyFileGroupRecord(const ChannelSetRecord& source, FileGroupRecord& destination);

@@ -201,7 +201,7 @@ bool CDlgVideo::PlayAtTime(int64_t t) {
   int candidate = -1;
   for (size_t i = 0; i < groups_.size() && chosen < 0; ++i) {
     const int64_t start = SystemTimeToTime(groups_[i].set.start);
-    const int64_t end = start + (groups_[i].set.durationMs + 999) / 1000;
+    const int64_t end = start + WholeSeconds(groups_[i].set.durationMs);
     if (start <= t && t <= end) {
       chosen = static_cast<int>(i);
     } else if (start - kPlayAtReach <= t && t <= end + kPlayAtReach) {
@@ -278,7 +278,7 @@ bool CDlgVideo::StartPlayback(const ChannelSetRecord& set) {
     player_.SetMirror(i, mirrored_[i] == 1);
   }
   UpdatePlayLook();
-  ctrl_bar_->SetGroupTime(file_info_, static_cast<int>(file_info_.durationMs / 1000));
+  ctrl_bar_->SetGroupTime(file_info_, WholeSeconds(file_info_.durationMs));
   if (owner_) owner_->OnPlaybackFileOpened(file_info_, paths.empty() ? std::string() : paths[0]);
   return true;
 }

@@ -47,7 +47,7 @@ TEST_F(FileListTest, RowsShowTheGroupsTimesKindAndStatus) {
     QString date, start, end, duration, description, status;
   } rows[] = {
       {"2024-03-01", "08:30:00", "09:31:05", "61:05", normal + " " + channels + ":4", "normal"},
-      {"2024-03-31", "23:59:30", "00:00:15", "00:45", alarm + " " + channels + ":1",
+      {"2024-03-31", "23:59:30", "00:00:16", "00:46", alarm + " " + channels + ":1",
        QString::fromStdString(CRecordAlarmLangMgr::GetInstance()->GetTypeName(1001))},
       {"2024-03-01", "09:00:00", "10:15:03", "75:03", alarm + " " + channels + ":2", ""},
   };
@@ -137,8 +137,8 @@ TEST_F(FileListTest, ASearchedMediumListsItsPeriods) {
   for (int row = 0; row < 2; ++row) {
     const FileGroupRecord& group = results.groups[row];
     EXPECT_EQ(Text(row, 2), FileGroupEndText(group));
-    // Three-second periods: the last of their 75 pictures comes at 2.96 s.
-    EXPECT_EQ(Text(row, 3), "00:02");
+    // Three-second periods (the last of their 75 pictures comes at 2.96 s).
+    EXPECT_EQ(Text(row, 3), "00:03");
   }
   // The medium's second period is an alarm recording.
   EXPECT_TRUE(Text(0, 4).startsWith(UiText(10161)));

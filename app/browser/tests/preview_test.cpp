@@ -321,7 +321,8 @@ TEST_F(PreviewTest, CellTextsOfAGroup) {
     const char* kind;
   };
   const Case cases[] = {
-      {59'999, 1, "59s", "Alarm"},
+      {59'001, 1, "01:00", "Alarm"},
+      {58'999, 1, "59s", "Alarm"},
       {61'000, 2, "01:01", "Normal"},
       {3'601'000, 0, "01:00:01", "Normal"},
   };

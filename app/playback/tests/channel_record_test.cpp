@@ -44,7 +44,7 @@ class ChannelRecordTest : public testing::Test {
 };
 
 TEST_F(ChannelRecordTest, EachLaneGetsOnlyTheGroupsOfItsChannel) {
-  const std::vector<FileGroupRecord> groups = {Group(8, 30, 600500, {0, 1, 2, 3}, 0),
+  const std::vector<FileGroupRecord> groups = {Group(8, 30, 599500, {0, 1, 2, 3}, 0),
                                                Group(9, 0, 60000, {1, 5}, 1),
                                                Group(10, 0, 120000, {15}, 0)};
   EXPECT_EQ(CWndChannelRecord::GetInstance(), &chart);

@@ -157,8 +157,8 @@ TEST_F(VideoPageTest, PlayAtTimeFindsTheGroupOrTheLastWithin300Seconds) {
   ASSERT_TRUE(page.PlayAtTime(first + 1));
   EXPECT_EQ(page.CurrentGroup(), 0);
   EXPECT_EQ(page.ControlBar()->Progress()->GetPos(), 1000);
-  // Two-second groups: their last pictures come at 1.96 s.
-  EXPECT_EQ(page.ControlBar()->TimeText(), "00:00:01/00:00:01");
+  // Two-second groups (their last pictures come at 1.96 s).
+  EXPECT_EQ(page.ControlBar()->TimeText(), "00:00:01/00:00:02");
   // Between the two: both are near enough, the later one wins, from its start.
   ASSERT_TRUE(page.PlayAtTime(first + 30));
   EXPECT_EQ(page.CurrentGroup(), 1);
