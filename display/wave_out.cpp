@@ -43,6 +43,9 @@ void CWaveOut::SetWriteWaveCB(void* user, WriteWaveCallback callback) {
 
 bool CWaveOut::OpenDevice() {
   std::lock_guard lock(SdlMutex());
+  // SDL's own quit handlers would swallow SIGTERM and SIGINT: the process
+  // that plays decides what those signals do.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(format_.nSamplesPerSec);

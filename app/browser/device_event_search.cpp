@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "base/utility.h"
@@ -21,14 +23,36 @@ bool CanListFolder(const std::string& folder) {
   return dir != nullptr;
 }
 
+// The folders right below folder (not through links), by name, each with a
+// trailing '/'.
+std::vector<std::string> SubFolders(const std::string& folder) {
+  std::vector<std::string> folders;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::error_code ignored;
+    if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+      folders.push_back(entry.path().string() + "/");
+  }
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
 }  // namespace
 
 EventSearchResult SearchDeviceEvents(const std::string& folder, const char* plugin,
                                      std::vector<EventRecord>& events) {
   if (folder.empty() || folder.size() >= MAX_PATH || !CanListFolder(folder))
     return EventSearchResult::kUnreadable;
+  const size_t before = events.size();
   if (_KAMU_SearchEvent(folder.c_str(), plugin, &events, &AppendEvent) != 0)
     return EventSearchResult::kPluginFailed;
+  if (events.size() > before) return EventSearchResult::kDone;
+  // A medium's root folder holds no log itself; its day folders do.
+  for (const std::string& day : SubFolders(folder)) {
+    if (day.size() >= MAX_PATH) continue;
+    if (_KAMU_SearchEvent(day.c_str(), plugin, &events, &AppendEvent) != 0)
+      return EventSearchResult::kPluginFailed;
+  }
   return EventSearchResult::kDone;
 }
 

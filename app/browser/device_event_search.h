@@ -18,7 +18,8 @@ enum class EventSearchResult {
 };
 
 // Appends every event of the folder's logs to events, in the order the
-// plug-in reports them.
+// plug-in reports them; a folder without events (a medium's root) gives
+// those of the folders right below it, by name.
 EventSearchResult SearchDeviceEvents(const std::string& folder, const char* plugin,
                                      std::vector<EventRecord>& events);
 

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <algorithm>
 
 #include "app/browser/file_list_texts.h"
 #include "app/shell/record_alarm_lang_mgr.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int kTextBatchConvert = 11004;
 constexpr int kFirstStatusType = 1001;
 constexpr int kLastStatusType = 1016;
+// Beyond the widest text of a column.
+constexpr int kTextRoom = 12;
 
 struct Column {
   int textId;  // 0: a key column with a fixed heading
@@ -63,6 +66,17 @@ void CDlgFileList::SetFileGroups(const std::vector<FileGroupRecord>& groups) {
   groups_ = groups;
   list_->DeleteAllItems();
   for (size_t i = 0; i < groups_.size(); ++i) FillRow(static_cast<int>(i), static_cast<int>(i));
+  FitColumns();
+}
+
+void CDlgFileList::FitColumns() {
+  // The time columns take what they show, so that the description starts
+  // within the narrow list; the description is never cut (the list scrolls).
+  for (int column = 0; column <= kColumnDescription; ++column)
+    list_->resizeColumnToContents(column);
+  list_->setColumnWidth(kColumnDescription,
+                        std::max(kColumns[kColumnDescription].width,
+                                 list_->columnWidth(kColumnDescription) + kTextRoom));
 }
 
 void CDlgFileList::FillRow(int row, int group) {
@@ -96,6 +110,7 @@ void CDlgFileList::UpdatePlayedMark(int index) {
   if (group.played == 0) group.played = 1;
   const int row = RowOfGroup(index);
   if (row >= 0) list_->SetItemText(row, kColumnDescription, FileGroupDescription(group));
+  FitColumns();
 }
 
 void CDlgFileList::DeleteAllItems() { list_->DeleteAllItems(); }

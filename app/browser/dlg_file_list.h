@@ -57,6 +57,7 @@ class CDlgFileList : public QWidget {
 
  private:
   void FillRow(int row, int group);
+  void FitColumns();
   int RowOfGroup(int group) const;
 
   CXListCtrl* list_;

@@ -165,7 +165,8 @@ void CDlgPanelFile::OnPageCommand(uintptr_t command, intptr_t button) {
 
 void CDlgPanelFile::Layout() {
   const int h = height();
-  const int q = static_cast<int>(h * 0.25);
+  // The channel bars get room for nine lanes at 1280 x 720.
+  const int q = static_cast<int>(h * 0.3);
   const int right_width = width() - kCriteriaWidth;
   criteria_->setGeometry(0, 0, kCriteriaWidth, h);
   channels_->setGeometry(kCriteriaWidth, 0, right_width, q);

@@ -59,6 +59,7 @@ constexpr int kTextNumber = 29101;
 constexpr int kTextEvent = 29102;
 constexpr int kTextEndBeforeStart = 29104;
 constexpr int kTextSearchFailed = 29105;
+constexpr int kTextNoDeviceLog = 29106;
 constexpr int kTextTime = 10153;
 constexpr int kTextSearch = 11114;
 constexpr int kTextAllUsers = 11160;
@@ -345,6 +346,8 @@ void CDlgPanelLog::SearchDeviceLogs() {
     return;
   }
   RefillEvents();
+  if (events_.empty())
+    AfxMessageBox(UiText(kTextNoDeviceLog) + "\n" + QString::fromStdString(folder));
   WriteOperateLog(kOpSearchDeviceLog);
 }
 

@@ -95,9 +95,10 @@ void CDlgPreview::CreateControls() {
   page_edit_ = new QLineEdit("1", this);
   page_edit_->setValidator(new QIntValidator(0, 999999, page_edit_));
   page_label_ = new QLabel(UiText(kTextPages), this);
-  page_count_label_ = new QLabel("1", this);
+  // Nothing is listed yet.
+  page_count_label_ = new QLabel("0", this);
   group_label_ = new QLabel(UiText(kTextGroups), this);
-  group_count_label_ = new QLabel("1", this);
+  group_count_label_ = new QLabel("0", this);
 }
 
 CCxTextButton* CDlgPreview::Button(int id) const {

@@ -47,3 +47,5 @@ void ApplyConvertColour(CAVConvertor& convertor, std::span<const int> channels) 
 }
 
 int ConvertFrameGap() { return std::max(CSetting::GetInstance()->GetTwoFrameDiffTime(), 0); }
+
+int ConvertCodec(size_t files, bool mpeg4) { return files > 1 || mpeg4 ? 1 : 0; }

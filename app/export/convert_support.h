@@ -35,5 +35,12 @@ std::vector<int> ColourFlagsOf(const VideoParams& params, std::span<const int> c
 // VIDEOCONVERT asks for it.
 void ApplyConvertColour(CAVConvertor& convertor, std::span<const int> channels);
 
+// The engine's conversion coding for `files` files: MPEG-4 pictures (1) for
+// a mosaic of several or when asked for, else the file's own H.264 (0).
+int ConvertCodec(size_t files, bool mpeg4);
+// The extension of every conversion output: whatever the pictures, the
+// engine writes an AVI container, and the name says so.
+inline constexpr char kConvertExtension[] = ".avi";
+
 // The extra frame gap of a conversion (never negative).
 int ConvertFrameGap();

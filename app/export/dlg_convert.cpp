@@ -279,9 +279,9 @@ void CDlgConvert::OnStart() {
 bool CDlgConvert::OpenConversion(const Selection& files) {
   const size_t n = files.paths.size();
   std::vector<int> widths(n, 0), heights(n, 0);
-  const int result =
-      convertor_.OpenConvert(plugin_.empty() ? nullptr : plugin_.c_str(), files.paths,
-                             files.channels, n > 1 ? 1 : 0, files.audioIndex, widths, heights);
+  const int result = convertor_.OpenConvert(
+      plugin_.empty() ? nullptr : plugin_.c_str(), files.paths, files.channels,
+      ConvertCodec(n, mp4_->isChecked()), files.audioIndex, widths, heights);
   if (result == 0) ApplyConvertColour(convertor_, files.channels);
   for (size_t i = 0; i < n; ++i)
     list_->SetItemText(files.rows[i], 1, QString("%1 X %2").arg(widths[i]).arg(heights[i]));
@@ -295,8 +295,7 @@ bool CDlgConvert::StartConversion(const Selection& files, int64_t rangeStart, in
   length_ = static_cast<int>(rangeEnd - rangeStart);
   std::string stem = OutputStem(files.paths.front());
   if (startOffset_ > 0) stem = ShiftStemTime(stem, record_.start, TimeToSystemTime(rangeStart));
-  const std::string path =
-      CreateOutputFile(GetOutputFolder(), stem, mp4_->isChecked() ? ".mp4" : ".avi");
+  const std::string path = CreateOutputFile(GetOutputFolder(), stem, kConvertExtension);
   context_ =
       std::make_unique<ProgressContext>(ProgressContext{guard_.Handle(), this, ++generation_});
   convertor_.SetConvertCallback(context_.get(), &CDlgConvert::ConvertCallback);

@@ -257,14 +257,14 @@ bool CDlgMultiConvert::StartGroup(int key, const ChannelSetRecord& group, CAVCon
   int endOffset = OffsetInGroup(list_->GetItemText(first, kEnd), group);
   if (endOffset < 0) endOffset = DurationSeconds(group);
   std::vector<int> widths(paths.size()), heights(paths.size());
+  const bool mp4 = list_->GetItemText(first, kFormat) == "MP4";
   if (conversion.OpenConvert(plugin_.empty() ? nullptr : plugin_.c_str(), paths, channels,
-                             paths.size() > 1 ? 1 : 0, audioIndex, widths, heights) != 0)
+                             ConvertCodec(paths.size(), mp4), audioIndex, widths, heights) != 0)
     return false;
   ApplyConvertColour(conversion, channels);
   conversion.SetConvertCallback(&context, &CDlgMultiConvert::ConvertCallback);
-  const bool mp4 = list_->GetItemText(first, kFormat) == "MP4";
   const std::string path =
-      CreateOutputFile(GetOutputFolder(), OutputStem(paths.front()), mp4 ? ".mp4" : ".avi");
+      CreateOutputFile(GetOutputFolder(), OutputStem(paths.front()), kConvertExtension);
   if (path.empty()) return false;
   if (!conversion.StartConvert(path, startOffset * 1000, endOffset * 1000, ConvertFrameGap())) {
     std::remove(path.c_str());

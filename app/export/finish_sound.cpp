@@ -21,6 +21,9 @@ void CFinishSound::Close() {
 
 bool CFinishSound::Play(const std::string& path) {
   if (!audioStarted_) {
+    // SDL's own quit handlers would swallow SIGTERM and SIGINT: the process
+    // that plays decides what those signals do.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     audioStarted_ = true;
   }

@@ -13,30 +13,32 @@ namespace {
 
 constexpr int kTextSnapshotFailed = 64201;
 
-bool WritePicture(CKamuer& player, int channel, const std::string& path) {
-  const std::string bitmap = MakeTempBmpPath("snapshot");
-  if (bitmap.empty()) return false;
-  bool written = false;
-  if (player.CaptureBmp(bitmap, channel)) {
-    const QString name = QString::fromStdString(path);
-    if (name.endsWith(".bmp", Qt::CaseInsensitive)) {
-      std::error_code error;
-      written = std::filesystem::copy_file(
-          bitmap, path, std::filesystem::copy_options::overwrite_existing, error);
-    } else {
-      const QImage picture(QString::fromStdString(bitmap), "BMP");
-      written = !picture.isNull() && picture.save(name, "JPEG", 90);
-    }
+bool WritePicture(const std::string& picture, const std::string& path) {
+  const QString name = QString::fromStdString(path);
+  if (name.endsWith(".bmp", Qt::CaseInsensitive)) {
+    std::error_code error;
+    return std::filesystem::copy_file(picture, path,
+                                      std::filesystem::copy_options::overwrite_existing, error);
   }
-  std::filesystem::remove(bitmap);
-  return written;
+  const QImage image(QString::fromStdString(picture), "BMP");
+  return !image.isNull() && image.save(name, "JPEG", 90);
 }
 
 }  // namespace
 
-bool SaveSnapshot(CKamuer& player, int channel, const std::string& path,
+std::string TakeSnapshot(CKamuer& player, int channel) {
+  std::string picture = MakeTempBmpPath("snapshot");
+  if (!picture.empty() && !player.CaptureBmp(picture, channel)) {
+    std::filesystem::remove(picture);
+    picture.clear();
+  }
+  if (picture.empty()) AfxMessageBox(kTextSnapshotFailed);
+  return picture;
+}
+
+bool SaveSnapshot(const std::string& picture, const std::string& path,
                   const std::string& description) {
-  if (!WritePicture(player, channel, path)) {
+  if (!WritePicture(picture, path)) {
     AfxMessageBox(kTextSnapshotFailed);
     return false;
   }

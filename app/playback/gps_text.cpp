@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/shell/language.h"
+#include "app/shell/record_alarm_lang_mgr.h"
 #include "app/shell/setting.h"
 #include "platform/core/dir_listing.h"
 #include "platform/map/map_api.h"
@@ -84,7 +85,7 @@ std::string FormatEventTypeText(int type, std::string_view inputName) {
   if (type >= 1001 && type <= 1008) {
     const std::string name =
         inputName.empty() ? "I/O_" + std::to_string(type - 1000) : std::string(inputName);
-    return name + Text(kAlarmText);
+    return name + " " + Text(kAlarmText);
   }
   switch (type) {
     case 1017:
@@ -95,7 +96,10 @@ std::string FormatEventTypeText(int type, std::string_view inputName) {
       return Text(10026);
     case 1020:
       return Text(10038);
-    default:
-      return Text(kAlarmText);
+    default: {
+      // Its record-type name, else its number: no two types read alike.
+      const std::string name = CRecordAlarmLangMgr::GetInstance()->GetTypeName(type);
+      return name.empty() ? Text(kAlarmText) + " " + std::to_string(type) : name;
+    }
   }
 }

@@ -36,5 +36,6 @@ bool IsAlarmRecordingName(std::string_view path);
 // (which ends with '/').
 void ListRecordingFiles(const std::string& folder, std::vector<std::string>& list);
 
-// The text of a device event type; inputName names alarm inputs 1 to 8.
+// The text of a device event type; inputName names alarm inputs 1 to 8
+// ("<name> Alarm"); every type reads differently.
 std::string FormatEventTypeText(int type, std::string_view inputName = {});

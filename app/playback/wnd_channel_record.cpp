@@ -91,7 +91,6 @@ void CWndChannelRecord::SetupLanes(const std::vector<FileGroupRecord>& groups) {
     }
   }
   lane_count_ = count;
-  first_lane_ = std::min(first_lane_, lane_count_ - visible_lanes_);
   int w = 5;
   const QFontMetrics metrics(CreateUiFont(12, 400));
   for (int i = 0; i < lane_count_; ++i) {
@@ -100,10 +99,23 @@ void CWndChannelRecord::SetupLanes(const std::vector<FileGroupRecord>& groups) {
     w = std::max(w, metrics.horizontalAdvance(label));
   }
   SetMargin(w + 8);
+  FitLanes();
+}
+
+void CWndChannelRecord::FitLanes() {
+  const int rows = (DataRect().bottom - DataRect().top) / kMinLaneHeight;
+  // One row is the all-channels lane.
+  visible_lanes_ = std::clamp(rows - 1, kMinLanes, lane_count_);
+  first_lane_ = std::clamp(first_lane_, 0, lane_count_ - visible_lanes_);
   LaneSlider()->SetThumbFraction(static_cast<double>(visible_lanes_) / lane_count_);
   LaneSlider()->SetRange(lane_count_);
-  ShowLaneSlider(lane_count_ > kMinLanes);
+  ShowLaneSlider(lane_count_ > visible_lanes_);
   InvalidateChart();
+}
+
+void CWndChannelRecord::resizeEvent(QResizeEvent* e) {
+  CWndCurveBase::resizeEvent(e);
+  FitLanes();
 }
 
 void CWndChannelRecord::SetFirstLane(int p) {

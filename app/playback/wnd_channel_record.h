@@ -20,6 +20,8 @@ class CWndChannelRecord : public CWndCurveBase {
  public:
   static constexpr int kChannelLanes = kMaxSetMembers;
   static constexpr int kMinLanes = 4;
+  // The height below which a lane's label no longer reads.
+  static constexpr int kMinLaneHeight = 12;
   // To the video page: play the moment in lParam (seconds since 1970,
   // local time).
   static constexpr uint32_t kPlayAtMessage = WM_USER + 4143;
@@ -58,8 +60,13 @@ class CWndChannelRecord : public CWndCurveBase {
   void OnRangeChanged(double start, double end) override;
   void OnTimeDoubleClicked(double second, QPoint point) override;
   void OnVerticalScroll(int position) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // As many channel lanes shown as fit at a readable height (at least
+  // kMinLanes); the lane slider only for the rest.
+  void FitLanes();
+
   std::array<CDrawColorCell, kChannelLanes> lanes_;
   CDrawColorCell all_lane_;
   CMutexLock date_lock_;

@@ -64,3 +64,5 @@ bool SameNameIgnoringAsciiCase(const QString& a, const QString& b) {
     if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   return true;
 }
+
+QString UserNameOf(const QString& typed) { return typed.trimmed(); }

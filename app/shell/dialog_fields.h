@@ -24,6 +24,9 @@ CCxTextButton* MakeTextButton(QWidget* parent, int textId);
 // The configuration files cannot hold a line break in a value: a name with
 // one is refused with a message (false).
 bool CheckSingleLine(const QString& text);
+// The user name a login or a user box takes from what was typed: without
+// the spaces around it, so that every name stored can log in.
+QString UserNameOf(const QString& typed);
 // Names compared as the key store compares them: ASCII letters without
 // regard to case, every other character exactly.
 bool SameNameIgnoringAsciiCase(const QString& a, const QString& b);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/shell/dialog_fields.h"
 #include "app/shell/dlg_msg_tip.h"
 #include "app/shell/operate_log.h"
 #include "app/shell/shell_utility.h"
@@ -96,7 +97,7 @@ void CDlgLogin::SetFields(const QString& user, const QString& password) {
 
 void CDlgLogin::OnOK() {
   if (!ok_->isEnabled()) return;
-  const std::string user = user_->currentText().trimmed().toStdString();
+  const std::string user = UserNameOf(user_->currentText()).toStdString();
   const std::string password = password_->text().toStdString();
   CUserMgr* users = CUserMgr::GetInstance();
   if (!users->CheckLogin(user, password)) {

@@ -59,6 +59,8 @@ CDlgTop::CDlgTop(QWidget* parent) : QWidget(parent) {
   connect(close_, &CCxButton::clicked, this,
           [this] { QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection); });
 
+  startMove = [](QWindow* handle) { handle->startSystemMove(); };
+
   title_ = QString::fromStdString(CSetting::GetInstance()->GetAppTitle());
   window()->setWindowTitle(title_);
 }
@@ -101,7 +103,7 @@ void CDlgTop::ToggleMaximise() {
   QWidget* main = window();
   const QScreen* screen = main->screen() ? main->screen() : QApplication::primaryScreen();
   const QRect full = screen->geometry();
-  if (main->width() >= full.width()) {
+  if (FillsScreen()) {
     SetRepositionPictures("top_tag_btn_reposition_max.jpg", "top_tag_btn_reposition_max_over.jpg");
     main->showNormal();
     const QSize size(full.width() * 3 / 4, full.height() * 3 / 4);
@@ -154,15 +156,18 @@ void CDlgTop::paintEvent(QPaintEvent*) {
       separator_, &painter);
 }
 
+bool CDlgTop::FillsScreen() const {
+  const QWidget* main = window();
+  const QScreen* screen = main->screen() ? main->screen() : QApplication::primaryScreen();
+  const QRect work = screen->availableGeometry();
+  return main->width() >= work.width() && main->height() >= work.height();
+}
+
 void CDlgTop::mousePressEvent(QMouseEvent* e) {
-  QWidget* main = window();
-  const QScreen* screen = main->screen();
-  // A window that fills the screen stays where it is.
-  if (e->button() == Qt::LeftButton && screen && main->width() < screen->geometry().width() &&
-      main->windowHandle()) {
-    main->windowHandle()->startSystemMove();
-  }
-  e->accept();  // not on to the main window, which would drag it again
+  QWindow* handle = window()->windowHandle();
+  // A maximised window stays where it is.
+  if (e->button() == Qt::LeftButton && handle && !FillsScreen() && startMove) startMove(handle);
+  e->accept();
 }
 
 void CDlgTop::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -1,7 +1,7 @@
 // The main window's title bar: the page tabs (file, video, log), the
 // settings tab, and the about, minimise, maximise/restore and close buttons
-// on a grey gradient. It drags the main window and posts UM_SWITCH_PAGE to
-// it when a tab is clicked.
+// on a grey gradient. It alone drags the main window (never a maximised one)
+// and posts UM_SWITCH_PAGE to it when a tab is clicked.
 #pragma once
 
 #include <QString>
@@ -11,6 +11,7 @@
 #include "platform/core/win_types.h"
 
 class CCxButton;
+class QWindow;
 
 class CDlgTop : public QWidget {
  public:
@@ -25,6 +26,8 @@ class CDlgTop : public QWidget {
   RECT SeparatorRect() const { return separator_; }
   // Opens the settings box (set by the program).
   std::function<void()> openSettings;
+  // Hands a drag of the main window to the window system.
+  std::function<void(QWindow*)> startMove;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -38,6 +41,8 @@ class CDlgTop : public QWidget {
   void LayoutButtons();
   void LayoutTabs();
   void SetRepositionPictures(const char* normal, const char* pressed);
+  // The main window covers the screen's work area (maximised).
+  bool FillsScreen() const;
 
   CCxButton* settings_;
   CCxButton* video_tab_;

@@ -48,6 +48,11 @@ std::string DesktopId(std::string_view progId) {
   return id + ".desktop";
 }
 
+// The program's play symbol, drawn into its theme beside it.
+std::string IconFor(const std::string& programPath) {
+  return programPath.substr(0, programPath.find_last_of('/') + 1) + "Theme/Common/tarnview_128.png";
+}
+
 std::string MimeAppsPath() { return platform::ConfigFolder() + "/mimeapps.list"; }
 std::string DesktopPath(std::string_view progId) {
   return platform::DataFolder() + "/applications/" + DesktopId(progId);
@@ -168,6 +173,7 @@ bool WriteFileAssociation(std::string_view description, std::string_view progId,
       platform::ModifyProfile(DesktopPath(progId), 0644, [&](platform::ProfileFile& file) {
         return file.Set(kEntry, "Type", "Application") && file.Set(kEntry, "Name", description) &&
                file.Set(kEntry, "Exec", OpenCommandFor(programPath)) &&
+               file.Set(kEntry, "Icon", IconFor(programPath)) &&
                file.Set(kEntry, "MimeType", mimeType + ";") &&
                file.Set(kEntry, "NoDisplay", "true") && file.Set(kEntry, "Terminal", "false");
       });

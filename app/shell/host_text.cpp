@@ -35,15 +35,20 @@ int GetHostAddresses(std::string& name, std::vector<std::string>& addresses) {
   return 0;
 }
 
+std::string HostText(std::string& cache, const HostLookup& lookup) {
+  if (!cache.empty()) return cache;
+  std::string name;
+  std::vector<std::string> addresses;
+  const bool found = lookup(name, addresses) == 0;
+  std::string text =
+      "computer: Host " + name + ",IP " + (addresses.empty() ? "" : addresses.front());
+  if (found) cache = text;
+  return text;
+}
+
 std::string GetHostText() {
   static std::mutex lock;
   static std::string cached;
   std::lock_guard<std::mutex> hold(lock);
-  if (cached.empty()) {
-    std::string name;
-    std::vector<std::string> addresses;
-    GetHostAddresses(name, addresses);
-    cached = "computer: Host " + name + ",IP " + (addresses.empty() ? "" : addresses.front());
-  }
-  return cached;
+  return HostText(cached, &GetHostAddresses);
 }

@@ -261,6 +261,7 @@ const std::vector<int>& LanguageTextIds() {
       29102,
       29104,
       29105,
+      29106,
       // Excel export and database import
       35051,
       35052,
@@ -340,6 +341,7 @@ const std::vector<int>& LanguageTextIds() {
       // Snapshot and colour-box messages of the export boxes
       64201,
       64202,
+      64203,
       // Device event kinds and event texts
       291000,
       291001,

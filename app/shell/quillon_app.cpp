@@ -1,7 +1,10 @@
 #include "app/shell/quillon_app.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 
 #include "app/playback/media_libraries.h"
 #include "app/shell/application_setup.h"
@@ -11,8 +14,10 @@
 #include "app/shell/language.h"
 #include "app/shell/main_pages.h"
 #include "app/shell/map_library_start.h"
+#include "app/shell/message_box_types.h"
 #include "app/shell/operate_log.h"
 #include "app/shell/quillon_dlg.h"
+#include "app/shell/quit_signals.h"
 #include "app/shell/setting.h"
 #include "app/shell/shell_utility.h"
 #include "app/shell/sqlite_db.h"
@@ -33,7 +38,8 @@ CQuillonApp::CQuillonApp(std::vector<std::string> args)
     : makePages([] { return std::make_unique<CMainPages>(); }),
       askAssociations([] { AskFileAssociations(); }),
       restartProgram(platform::ProgramPath()),
-      args_(std::move(args)) {
+      args_(std::move(args)),
+      quitSignals_(std::make_unique<CQuitSignals>([this] { OnQuitSignal(); })) {
   qApp->installEventFilter(this);
 }
 
@@ -47,6 +53,7 @@ int CQuillonApp::Run() {
 void CQuillonApp::SetTitleFromLanguage() { QApplication::setApplicationName(LanguageText(10005)); }
 
 bool CQuillonApp::InitInstance() {
+  platform::RemoveStaleTempFolders();
   SetUpApplication();
   InitMediaLibraries();
   InitMapLibrary();
@@ -64,6 +71,7 @@ bool CQuillonApp::InitInstance() {
   CQuillonDlg main(makePages());
   main_ = &main;
   RunModal(main);
+  reopenFolder_ = main.OpenMediumFolder();
   main_ = nullptr;
   return false;
 }
@@ -108,10 +116,29 @@ int CQuillonApp::ExitInstance() {
   return 0;
 }
 
+void CQuillonApp::OnQuitSignal() {
+  if (quitTimer_) return;
+  CSetting::GetInstance()->SetRestartFlag(0);
+  quitTimer_ = new QTimer(this);
+  connect(quitTimer_, &QTimer::timeout, this, &CQuillonApp::CloseOpenBoxes);
+  quitTimer_->start(100);
+  CloseOpenBoxes();
+}
+
+void CQuillonApp::CloseOpenBoxes() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == main_ || !window->isVisible()) continue;
+    if (auto* box = qobject_cast<QDialog*>(window)) box->done(QDialog::Rejected);
+    if (auto* menu = qobject_cast<QMenu*>(window)) menu->close();
+  }
+  if (main_) main_->done(IDCANCEL);
+}
+
 void CQuillonApp::RestartIfRequested() const {
   // A restart that fails to start is not reported.
   if (CSetting::GetInstance()->GetRestartFlag() && !restartProgram.empty())
-    RunProgram(restartProgram, {});
+    RunProgram(restartProgram, reopenFolder_.empty() ? std::vector<std::string>()
+                                                     : std::vector<std::string>{reopenFolder_});
 }
 
 bool CQuillonApp::eventFilter(QObject* watched, QEvent* e) {

@@ -11,6 +11,8 @@
 
 class CPageHost;
 class CQuillonDlg;
+class CQuitSignals;
+class QTimer;
 
 class CQuillonApp : public QObject {
  public:
@@ -34,7 +36,8 @@ class CQuillonApp : public QObject {
   std::function<std::unique_ptr<CPageHost>()> makePages;
   // Asks about the file associations (the question box by default).
   std::function<void()> askAssociations;
-  // The program a restart starts; the running executable by default.
+  // The program a restart starts (given the open medium's folder); the
+  // running executable by default.
   std::string restartProgram;
 
  protected:
@@ -45,7 +48,17 @@ class CQuillonApp : public QObject {
   void ReportRefusedDatabase();
   bool LogIn();
   void LogInRecentUser();
+  // SIGTERM or SIGINT: the program ends as after a confirmed close, without
+  // questions, whatever box is open.
+  void OnQuitSignal();
+  void CloseOpenBoxes();
 
   std::vector<std::string> args_;
   CQuillonDlg* main_ = nullptr;
+  // The medium open when the main window closed: a restart opens it again.
+  std::string reopenFolder_;
+  std::unique_ptr<CQuitSignals> quitSignals_;
+  // Keeps closing boxes until the main window is gone: code after a closed
+  // box may open another one.
+  QTimer* quitTimer_ = nullptr;
 };

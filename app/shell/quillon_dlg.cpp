@@ -7,7 +7,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
-#include <QWindow>
 
 #include "app/browser/dlg_search_file.h"
 #include "app/browser/file_page_messages.h"
@@ -425,12 +424,6 @@ void CQuillonDlg::OpenDroppedPath(const std::string& path) {
   } else {
     OpenRecordingFile(path);
   }
-}
-
-void CQuillonDlg::mousePressEvent(QMouseEvent* e) {
-  // The frameless window is dragged by any free point.
-  if (windowHandle()) windowHandle()->startSystemMove();
-  QDialog::mousePressEvent(e);
 }
 
 void CQuillonDlg::paintEvent(QPaintEvent*) {

@@ -50,6 +50,11 @@ class CQuillonDlg : public QDialog {
   bool IsLoadingVisible() const;
   const CCxImg& GetBackgroundImage() const { return background_; }
   const SearchResults& Results() const { return *results_; }
+  // The folder of the medium that is open (its recordings listed); empty
+  // when none is.
+  std::string OpenMediumFolder() const {
+    return results_->groups.empty() ? std::string() : search_path_;
+  }
   const std::vector<FileGroupRecord>& VideoGroups() const { return video_groups_; }
   const std::string& PendingFile() const { return pending_file_; }
   QString IoName(int i) const { return io_names_[i]; }
@@ -85,7 +90,6 @@ class CQuillonDlg : public QDialog {
   void showEvent(QShowEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
 
  private:

@@ -418,6 +418,16 @@ bool CSetting::SetLogLastFolder(const std::string& path) {
   return true;
 }
 
+std::string CSetting::GetSnapshotFolder() const {
+  return ReadString("VIDEO", "SNAPSHOT_FOLDER", "");
+}
+
+bool CSetting::SetSnapshotFolder(const std::string& path) {
+  if (HoldsLineBreak(path)) return false;
+  WriteString("VIDEO", "SNAPSHOT_FOLDER", path);
+  return true;
+}
+
 std::string CSetting::GetAppTitle() const {
   return CutUtf8(ReadString("APP", "title", "Player"), kNameChars);
 }

@@ -128,6 +128,9 @@ class CSetting {
   void SetLogColor(int type, COLORREF color);
   std::string GetLogLastFolder() const;
   bool SetLogLastFolder(const std::string& path);
+  // The folder the last snapshot was saved in; empty before the first.
+  std::string GetSnapshotFolder() const;
+  bool SetSnapshotFolder(const std::string& path);
   std::string GetAppTitle() const;
   // The built-in administrator's password.
   std::string GetAdminPassword() const;

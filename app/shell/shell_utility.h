@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,10 @@ void DeleteTempBitmaps();
 // Host name and every IPv4 address of the host as dotted text. 0, or 1 when
 // the name or the lookup fails.
 int GetHostAddresses(std::string& name, std::vector<std::string>& addresses);
-// "computer: Host <name>,IP <first address>"; computed once per process and
-// cached (an empty result is computed again on the next call).
+using HostLookup = std::function<int(std::string& name, std::vector<std::string>& addresses)>;
+// "computer: Host <name>,IP <first address>" from lookup (as GetHostAddresses
+// answers). A successful lookup's text is kept in cache and answers every
+// later call; a failed one is tried again on the next call.
+std::string HostText(std::string& cache, const HostLookup& lookup);
+// HostText of this host, with one cache per process.
 std::string GetHostText();

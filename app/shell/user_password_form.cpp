@@ -68,7 +68,7 @@ void CUserPasswordForm::ShowOldPassword(bool on) {
 }
 
 void CUserPasswordForm::SetName(const QString& text) { name->setText(text); }
-QString CUserPasswordForm::Name() const { return name->text(); }
+QString CUserPasswordForm::Name() const { return UserNameOf(name->text()); }
 QString CUserPasswordForm::Password() const { return password->text(); }
 
 bool CUserPasswordForm::PasswordsEmpty() const {
@@ -80,14 +80,14 @@ void CUserPasswordForm::ClearPasswords() {
 }
 
 bool CUserPasswordForm::Save(bool adding) {
-  const std::string user = name->text().toStdString();
+  const std::string user = Name().toStdString();
   const bool needsOld = !adding && NeedsOldPassword(user);
   if (user.empty() || password->text().isEmpty() || confirm->text().isEmpty() ||
       (needsOld && oldPassword->text().isEmpty()))
     return Refuse(kTextEmpty);
-  if (!CheckSingleLine(name->text())) return false;
+  if (!CheckSingleLine(Name())) return false;
   if (password->text() != confirm->text()) return Refuse(kTextDiffer);
-  if (adding && NameTaken(name->text())) return Refuse(kTextNameTaken);
+  if (adding && NameTaken(Name())) return Refuse(kTextNameTaken);
   CUserMgr* users = CUserMgr::GetInstance();
   if (needsOld && !users->CheckLogin(user, oldPassword->text().toStdString()))
     return Refuse(kTextOldWrong);

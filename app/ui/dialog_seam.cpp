@@ -50,9 +50,12 @@ QString ChooseFolder(QWidget* parent, const QString& folder) {
   return chosen.isEmpty() ? QString() : chosen.front();
 }
 
-QString ChooseSaveFile(QWidget* parent, const QString& path, const QString& filter) {
+QString ChooseSaveFile(QWidget* parent, const QString& path, const QString& filter,
+                       const QString& suffix) {
   std::unique_ptr<QFileDialog> chooser(MakeChooser(parent, path, filter));
   chooser->setAcceptMode(QFileDialog::AcceptSave);
+  chooser->setDefaultSuffix(suffix);
+  chooser->setOption(QFileDialog::DontConfirmOverwrite);
   const QStringList chosen = RunChooser(*chooser);
   return chosen.isEmpty() ? QString() : chosen.front();
 }

@@ -51,4 +51,7 @@ class CDialogAnswer {
 // user cancels. Filters are in the Qt form ("record file (*.avi);;...").
 QStringList ChooseOpenFiles(QWidget* parent, const QString& folder, const QString& filter);
 QString ChooseFolder(QWidget* parent, const QString& folder);
-QString ChooseSaveFile(QWidget* parent, const QString& path, const QString& filter);
+// The save chooser adds suffix (no dot) to a name typed without one and
+// leaves the question before replacing a file to the caller.
+QString ChooseSaveFile(QWidget* parent, const QString& path, const QString& filter,
+                       const QString& suffix);

@@ -593,7 +593,9 @@ void CDlgVideo::ShowHoverFrame(int ms) {
   const CStaticProgress* bar = ctrl_bar_->Progress();
   const QPoint origin = bar->mapToGlobal(QPoint(0, 0));
   const int x = origin.x() + static_cast<int>(int64_t{bar->width()} * ms / duration);
-  hover_->ShowAt(x, origin.y() - CVideoHoverWnd::kPictureWidth * h / w);
+  // Wholly above the bar: a frame over the spot the mouse rests on would take
+  // the click meant for the bar.
+  hover_->ShowAt(x, origin.y() - hover_->height());
   if (hover_timer_) killTimer(hover_timer_);
   hover_timer_ = startTimer(kHoverTimerMs);
 }

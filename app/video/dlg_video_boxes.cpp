@@ -1,7 +1,9 @@
 // The video page's commands that open boxes: snapshot, conversion, batch
 // conversion, printed report and picture parameters.
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <filesystem>
 
 #include "app/export/dlg_convert.h"
@@ -11,21 +13,48 @@
 #include "app/export/snapshot_file.h"
 #include "app/playback/device_text.h"
 #include "app/playback/gps_text.h"
+#include "app/shell/dlg_msg_tip.h"
 #include "app/shell/message_box_types.h"
 #include "app/shell/operate_log.h"
+#include "app/shell/setting.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/ui_text.h"
 #include "app/video/dlg_video.h"
 #include "app/video/video_page_owner.h"
 
 namespace {
 
 const char kSnapshotFilter[] = "JPG File (*.jpg)";
-const char kSnapshotSuffix[] = ".jpg";
+const char kSnapshotSuffix[] = "jpg";
+constexpr int kTextReplace = 64203;
 
-// The local time and the channel counted from 1.
+// The local time and the channel counted from 1, with the suffix.
 QString SnapshotName(int channel) {
   return QDateTime::currentDateTime().toString("yyyy-MM-dd HH-mm-ss") +
-         QString("_%1").arg(channel + 1);
+         QString("_%1.%2").arg(channel + 1).arg(kSnapshotSuffix);
+}
+
+// The last snapshot's folder while it exists, else the user's pictures
+// folder, else the home folder.
+QString SnapshotFolder() {
+  const QString last = QString::fromStdString(CSetting::GetInstance()->GetSnapshotFolder());
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+// The name the user chose for the snapshot; asks before replacing a file,
+// and a "no" offers the chooser again. Empty when cancelled.
+QString ChooseSnapshotPath(QWidget* parent, int channel) {
+  QString path = QDir(SnapshotFolder()).filePath(SnapshotName(channel));
+  for (;;) {
+    path = ChooseSaveFile(parent, path, kSnapshotFilter, kSnapshotSuffix);
+    if (path.isEmpty()) return {};
+    if (QFileInfo(path).suffix().isEmpty()) path += QString(".") + kSnapshotSuffix;
+    if (!QFileInfo::exists(path) ||
+        AfxMessageBox(UiText(kTextReplace).arg(QFileInfo(path).fileName()), MB_YESNO) == IDOK)
+      return path;
+  }
 }
 
 }  // namespace
@@ -34,11 +63,14 @@ void CDlgVideo::CaptureSnapshot() {
   if (!player_.IsOpen()) return;
   const int channel = SoundChannel();
   if (channel >= channels_) return;
-  QString path = ChooseSaveFile(this, SnapshotName(channel), kSnapshotFilter);
-  if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += kSnapshotSuffix;
+  // The picture of the moment of the command, however long the naming takes.
+  const std::string picture = TakeSnapshot(player_, channel);
+  if (picture.empty()) return;
+  const QString path = ChooseSnapshotPath(this, channel);
   // Logs the snapshot only when the file was written, and reports a failure.
-  SaveSnapshot(player_, channel, path.toStdString(), CurrentPath());
+  if (!path.isEmpty() && SaveSnapshot(picture, path.toStdString(), CurrentPath()))
+    CSetting::GetInstance()->SetSnapshotFolder(QFileInfo(path).absolutePath().toStdString());
+  std::filesystem::remove(picture);
 }
 
 bool CDlgVideo::IsConverting() const { return convert_box_ && convert_box_->IsConverting(); }

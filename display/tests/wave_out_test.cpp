@@ -1,6 +1,7 @@
 #include "display/wave_out.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -76,6 +77,12 @@ TEST(WaveOutTest, PullsFullBuffersThroughTheCallback) {
   ASSERT_EQ(wave.Play(), 1);
   EXPECT_EQ(wave.state(), CWaveOut::kPlaying);
   EXPECT_TRUE(WaitFor([&] { return source.calls >= 6; }));
+  // The sound system leaves the quit signals to the process.
+  for (const int quit : {SIGTERM, SIGINT}) {
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(quit, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << quit;
+  }
   wave.Stop();
   EXPECT_EQ(source.bad_sizes, 0);
   EXPECT_EQ(source.stale, 0);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,29 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome) {
 
 std::mutex tempMutex;
 std::string tempFolder;
+
+constexpr std::string_view kTempPrefix = "tarnview-";
+
+std::string TempBase() {
+  const char* base = getenv("TMPDIR");
+  return base && base[0] == '/' ? base : "/tmp";
+}
+
+// The owner's process id from a name "tarnview-<pid>-XXXXXX"; 0 for any other name.
+pid_t TempFolderOwner(std::string_view name) {
+  if (name.substr(0, kTempPrefix.size()) != kTempPrefix) return 0;
+  name.remove_prefix(kTempPrefix.size());
+  const size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9) return 0;
+  pid_t pid = 0;
+  for (const char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool ProcessGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
@@ -85,8 +109,9 @@ bool CreatePrivateFolders(const std::string& path) {
 bool PrivateTempFolder(std::string& out) {
   std::lock_guard<std::mutex> hold(tempMutex);
   if (tempFolder.empty()) {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/tarnview-XXXXXX";
+    // The process id in the name tells a later start whether the owner still runs.
+    std::string pattern =
+        TempBase() + "/" + std::string(kTempPrefix) + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(pattern.data())) return false;  // mkdtemp makes it 0700
     tempFolder = pattern;
     static const bool removedAtExit = std::atexit(RemovePrivateTempFolder) == 0;
@@ -102,6 +127,20 @@ void RemovePrivateTempFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(tempFolder, ignored);  // does not follow links
   tempFolder.clear();
+}
+
+void RemoveStaleTempFolders() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(TempBase(), error)) {
+    const std::string name = entry.path().filename().string();
+    const pid_t owner = TempFolderOwner(name);
+    struct stat st {};
+    if (owner <= 0 || owner == getpid() || lstat(entry.path().c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode) || st.st_uid != getuid() || !ProcessGone(owner))
+      continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(entry.path(), ignored);  // does not follow links
+  }
 }
 
 int CreatePrivateTempFile(std::string_view name, std::string& path) {

@@ -43,6 +43,10 @@ bool PrivateTempFolder(std::string& out);
 // PrivateTempFolder call makes a new one.
 void RemovePrivateTempFolder();
 
+// Removes the user's private temporary folders whose owner process has ended
+// (a killed program's); folders of running processes stay.
+void RemoveStaleTempFolders();
+
 // Creates the file name (a plain name, no '/') in the private temporary
 // folder exclusively, mode 0600. Returns the open descriptor and its path,
 // or -1 when the name is not plain, the file exists or creation fails.

@@ -1,6 +1,7 @@
 #include "platform/map/map_widget.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/map/map_toolbar.h"
 #include "platform/map/tile_fetcher.h"
@@ -49,6 +51,41 @@ void PaintLabel(QPainter& painter, QPointF point, const QString& text) {
   painter.fillRect(placed, QColor(255, 255, 255, 215));
   painter.setPen(Qt::black);
   painter.drawText(placed, Qt::AlignCenter, text);
+}
+
+// Where a label drawn at point by PaintLabel lies.
+QRectF LabelRect(const QFontMetrics& metrics, QPointF point, const QString& text) {
+  return QRectF(point, metrics.boundingRect(text).adjusted(-3, -1, 3, 1).size());
+}
+
+// The popup's place near the arrow at `at`: above it, else below its label,
+// else beside it, the first that stays inside bounds and clear of what must
+// stay readable; above, held inside, when none is.
+QRectF PlacePopup(QSizeF size, QPointF at, const QRectF& bounds, const std::vector<QRectF>& keep) {
+  const double w = size.width(), h = size.height();
+  double below = at.y() + 22;
+  for (const QRectF& r : keep)
+    if (r.left() < at.x() + w / 2 && r.right() > at.x() - w / 2 && r.top() >= at.y() - 14)
+      below = std::max(below, r.bottom() + 4);
+  const QRectF candidates[] = {
+      {at.x() - w / 2, at.y() - 22 - h, w, h},
+      {at.x() - w / 2, below, w, h},
+      {at.x() - 22 - w, at.y() - h / 2, w, h},
+  };
+  const auto inside = [&](QRectF box) {
+    box.moveLeft(
+        std::clamp(box.left(), bounds.left(), std::max(bounds.left(), bounds.right() - w)));
+    return box;
+  };
+  for (const QRectF& candidate : candidates) {
+    const QRectF box = inside(candidate);
+    if (bounds.contains(box) &&
+        std::none_of(keep.begin(), keep.end(), [&](const QRectF& r) { return r.intersects(box); }))
+      return box;
+  }
+  QRectF box = inside(candidates[0]);
+  box.moveTop(std::max(bounds.top(), box.top()));
+  return box;
 }
 
 }  // namespace
@@ -339,10 +376,20 @@ void CMapWidget::PaintVehicle(QPainter& painter, const MapVehicle& vehicle) cons
   painter.setBrush(kVehicleFill);
   painter.drawPolygon(arrow);
   painter.restore();
+  const QString label = VehicleLabel(vehicle);
+  if (!label.isEmpty()) PaintLabel(painter, at + QPointF(14, 6), label);
+}
+
+QString CMapWidget::VehicleLabel(const MapVehicle& vehicle) {
   QString label = vehicle.name;
   if (!vehicle.speedText.isEmpty()) label += (label.isEmpty() ? "" : " ") + vehicle.speedText;
   if (!vehicle.extraText.isEmpty()) label += (label.isEmpty() ? "" : " ") + vehicle.extraText;
-  if (!label.isEmpty()) PaintLabel(painter, at + QPointF(14, 6), label);
+  return label;
+}
+
+QRectF CMapWidget::NoTilesRect(const QFontMetrics& metrics) const {
+  const int w = metrics.horizontalAdvance(noTilesText_) + 8;
+  return LabelRect(metrics, QPointF(width() - w - 4, 4), noTilesText_);
 }
 
 void CMapWidget::PaintPopup(QPainter& painter, const MapVehicle& vehicle) const {
@@ -354,9 +401,12 @@ void CMapWidget::PaintPopup(QPainter& painter, const MapVehicle& vehicle) const 
   document.setTextWidth(kPopupWidth);
   const QSizeF size = document.size();
   const QPointF at = ScreenPoint(vehicle.longitude, vehicle.latitude);
-  QRectF box(at.x() - size.width() / 2, at.y() - 22 - size.height(), size.width(), size.height());
-  box.moveLeft(std::clamp(box.left(), 2.0, std::max(2.0, width() - box.width() - 2)));
-  box.moveTop(std::max(2.0, box.top()));
+  // The arrow, its label and the missing-tiles note stay in sight.
+  const QFontMetrics metrics(font());
+  std::vector<QRectF> keep{QRectF(at - QPointF(14, 14), QSizeF(28, 28)),
+                           LabelRect(metrics, at + QPointF(14, 6), VehicleLabel(vehicle))};
+  if (ShowsMissingTiles()) keep.push_back(NoTilesRect(metrics));
+  const QRectF box = PlacePopup(size, at, QRectF(rect()).adjusted(2, 2, -2, -2), keep);
   QPainterPath shape;
   shape.addRoundedRect(box, 4, 4);
   painter.setPen(QPen(QColor(90, 90, 90), 1));
@@ -386,10 +436,7 @@ void CMapWidget::PaintNotes(QPainter& painter) const {
     const int w = metrics.horizontalAdvance(source_.attribution) + 8;
     PaintLabel(painter, QPointF(width() - w, height() - metrics.height() - 2), source_.attribution);
   }
-  if (ShowsMissingTiles()) {
-    const int w = metrics.horizontalAdvance(noTilesText_) + 8;
-    PaintLabel(painter, QPointF(width() - w - 4, 4), noTilesText_);
-  }
+  if (ShowsMissingTiles()) PaintLabel(painter, NoTilesRect(metrics).topLeft(), noTilesText_);
 }
 
 // --- input -------------------------------------------------------------------

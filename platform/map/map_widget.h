@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -109,6 +110,9 @@ class CMapWidget : public QWidget {
   void PaintTracks(QPainter& painter) const;
   void PaintVehicle(QPainter& painter, const MapVehicle& vehicle) const;
   void PaintPopup(QPainter& painter, const MapVehicle& vehicle) const;
+  static QString VehicleLabel(const MapVehicle& vehicle);
+  // Where the missing-tiles note is drawn.
+  QRectF NoTilesRect(const QFontMetrics& metrics) const;
   void PaintScaleBar(QPainter& painter) const;
   void PaintNotes(QPainter& painter) const;
   int VehicleAt(QPoint point) const;

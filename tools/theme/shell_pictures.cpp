@@ -20,6 +20,15 @@ QImage Draw(const QSize& size, const QColor& fill, const Paint& paint) {
   return image;
 }
 
+// Drawn on a 32-pixel grid, scaled to the picture.
+void ProgramSymbol(QPainter& p, const QSize& s) {
+  p.scale(s.width() / 32.0, s.height() / 32.0);
+  FillGradient(p, QRectF(1, 1, 30, 30), QColor(0x3B, 0x8C, 0xD8), QColor(0x1E, 0x5F, 0xA8), 6);
+  p.setBrush(Qt::white);
+  p.setPen(Qt::NoPen);
+  p.drawPolygon(QPolygonF{{12, 9}, {12, 23}, {23, 16}});
+}
+
 // A page tab: a face with a small symbol left of where the text goes.
 Paint Tab(bool over, const Paint& symbol) {
   return [=](QPainter& p, const QSize& s) {
@@ -179,14 +188,9 @@ bool DrawShellPictures(const QDir& theme) {
          p.drawEllipse(QPointF(40, 32), 14, 14);
          p.drawPolygon(QPolygonF{{35, 25}, {35, 39}, {47, 32}});
        }},
-      {"Common/tarnview.png", QSize(32, 32), clear,
-       [](QPainter& p, const QSize&) {
-         FillGradient(p, QRectF(1, 1, 30, 30), QColor(0x3B, 0x8C, 0xD8), QColor(0x1E, 0x5F, 0xA8),
-                      6);
-         p.setBrush(Qt::white);
-         p.setPen(Qt::NoPen);
-         p.drawPolygon(QPolygonF{{12, 9}, {12, 23}, {23, 16}});
-       }},
+      // The program's play symbol: the about box, the window icon, the desktop entry.
+      {"Common/tarnview.png", QSize(32, 32), clear, ProgramSymbol},
+      {"Common/tarnview_128.png", QSize(128, 128), clear, ProgramSymbol},
       {"play_ctrl_bar/ctrl_separator.jpg", QSize(3, 51), white,
        [](QPainter& p, const QSize& s) {
          p.fillRect(0, 0, 1, s.height(), QColor(0xF4, 0xF4, 0xF4));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <tuple>
 
@@ -35,6 +36,21 @@ TEST_P(DeviceEventTest, FindsEveryEventTheDeviceLogged) {
   EXPECT_EQ(actual, expected);
   EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](auto& e) { return e.kind == 2; }));
   EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](auto& e) { return e.kind != 2; }));
+}
+
+// A medium's root folder holds day folders and no log of its own: the
+// search goes one level down.
+TEST_P(DeviceEventTest, AMediumsRootGivesTheEventsOfItsDayFolders) {
+  const DeviceLogDay& day = DeviceLogMedium(GetParam());
+  const std::string root = std::filesystem::path(day.folder).parent_path().parent_path().string();
+  std::vector<EventRecord> inDay, inRoot;
+  ASSERT_EQ(SearchDeviceEvents(day.folder, kDeviceLogPlugin, inDay), EventSearchResult::kDone);
+  ASSERT_EQ(SearchDeviceEvents(root + "/", kDeviceLogPlugin, inRoot), EventSearchResult::kDone);
+  ASSERT_FALSE(inDay.empty());
+  std::vector<EventKey> expected, actual;
+  for (const EventRecord& e : inDay) expected.push_back(Key(e.time, e.kind, e.code));
+  for (const EventRecord& e : inRoot) actual.push_back(Key(e.time, e.kind, e.code));
+  EXPECT_EQ(actual, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLogFamilies, DeviceEventTest, testing::Values("tesk", "pellam"));

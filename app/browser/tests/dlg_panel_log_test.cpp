@@ -147,6 +147,27 @@ TEST_F(PanelLogTest, ASecondSearchShowsOnlyTheSecondFolder) {
             static_cast<int>(DeviceLogMedium("pellam").events.size()));
 }
 
+// A medium's root lists the logs of its day folders; a folder with no log in
+// it or below it explains the empty list.
+TEST_F(PanelLogTest, ARootFolderListsItsDaysAndOneWithoutLogsSaysSo) {
+  auto page = MakePage();
+  const DeviceLogDay& day = DeviceLogMedium("tesk");
+  boxes_.choose =
+      Folder(std::filesystem::path(day.folder).parent_path().parent_path().string() + "/");
+  page->OnSearch();
+  EXPECT_EQ(page->DeviceList()->GetItemCount(), static_cast<int>(day.events.size()));
+  EXPECT_TRUE(boxes_.messages.isEmpty());
+
+  const std::string empty = NewFolder();
+  std::filesystem::create_directory(empty + "20240101");
+  boxes_.choose = Folder(empty);
+  page->OnSearch();
+  EXPECT_EQ(page->DeviceList()->GetItemCount(), 0);
+  EXPECT_EQ(boxes_.messages,
+            QStringList{"Neither this folder nor the folders below it hold a device log:\n" +
+                        QString::fromStdString(empty)});
+}
+
 // Only a search that ran is logged; one that failed says so.
 TEST_F(PanelLogTest, FailedCancelledAndRefusedSearchesAreNotLogged) {
   auto page = MakePage();

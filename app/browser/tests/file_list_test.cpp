@@ -60,6 +60,12 @@ TEST_F(FileListTest, RowsShowTheGroupsTimesKindAndStatus) {
     EXPECT_EQ(Text(row, 4), rows[row].description);
     EXPECT_EQ(Text(row, 6), rows[row].status);
   }
+  // No text is cut: every column is at least as wide as what it shows.
+  const QFontMetrics metrics(list->List()->font());
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column <= 4; ++column)
+      EXPECT_GT(list->List()->columnWidth(column), metrics.horizontalAdvance(Text(row, column)))
+          << row << " " << column;
   CRecordColorMgr* colors = CRecordColorMgr::GetInstance();
   EXPECT_EQ(list->List()->GetRowTextColor(0), CRecordColorMgr::GetNormalColor());
   EXPECT_EQ(list->List()->GetRowTextColor(1), colors->GetColor(1001));

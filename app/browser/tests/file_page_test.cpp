@@ -51,8 +51,8 @@ TEST_F(FilePageTest, LaysOutCriteriaChannelsAndThumbnails) {
     QSize page;
     QRect criteria, channels, preview;
   } cases[] = {
-      {{800, 600}, {0, 0, 350, 600}, {350, 0, 450, 150}, {350, 150, 450, 450}},
-      {{800, 401}, {0, 0, 350, 401}, {350, 0, 450, 100}, {350, 100, 450, 301}},
+      {{800, 600}, {0, 0, 350, 600}, {350, 0, 450, 180}, {350, 180, 450, 420}},
+      {{800, 401}, {0, 0, 350, 401}, {350, 0, 450, 120}, {350, 120, 450, 281}},
   };
   for (const auto& c : cases) {
     page->resize(c.page);

@@ -133,6 +133,9 @@ class PreviewTest : public testing::Test {
 };
 
 TEST_F(PreviewTest, LoadingPassPicturesEveryGroupAndAPageChangeReusesThem) {
+  // The counts say what is listed, also before any list.
+  EXPECT_EQ(panel_->GroupCountLabel()->text(), "0");
+  EXPECT_EQ(panel_->PageCountLabel()->text(), "0");
   const SearchResults& found = NineGroups();
   panel_->SetFileGroups(found.groups, found.pluginName);
   EXPECT_EQ(panel_->PageCount(), 2);

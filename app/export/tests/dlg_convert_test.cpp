@@ -70,10 +70,11 @@ TEST_F(ConvertBoxTest, TwoChannelsOfAChosenRangeBecomeOneMosaicWithSound) {
   EXPECT_TRUE(box_.StartPicker()->isEnabled());
   EXPECT_EQ(box_.List()->GetItemText(0, 1), "176 X 144");
 
-  // Three channels or two: a mosaic is MP4, named after the first file at
-  // the range's start.
+  // Three channels or two: a mosaic of MPEG-4 pictures, in the AVI file its
+  // name says, named after the first file at the range's start.
   const std::string out = box_.TargetPath().toStdString();
-  EXPECT_EQ(out, output_.Path() + ShiftedStem(group.paths[0], group.start, 1) + ".mp4");
+  EXPECT_EQ(out, output_.Path() + ShiftedStem(group.paths[0], group.start, 1) + ".avi");
+  EXPECT_EQ(Probe(out, "", "format=format_name"), "avi");
   EXPECT_EQ(Probe(out, "v:0", "stream=codec_name,width,height"), "mpeg4\n352\n144");
   // Two seconds at 25 frames a second, give or take the frames at the ends.
   EXPECT_NEAR(std::stoi(Probe(out, "v:0", "stream=nb_read_frames")), 50, 2);
@@ -82,7 +83,7 @@ TEST_F(ConvertBoxTest, TwoChannelsOfAChosenRangeBecomeOneMosaicWithSound) {
   EXPECT_EQ(DecodeErrors(out), "");
 }
 
-TEST_F(ConvertBoxTest, OneCheckedFileKeepsItsPicturesAndAClashTakesANumber) {
+TEST_F(ConvertBoxTest, OneCheckedFileKeepsOrRecodesItsPicturesAndAClashTakesANumber) {
   const ChannelSetRecord group = GroupRecord(Groups().plain, "264");
   box_.LoadGroup(group);
   // Unchecking channel 1 leaves channel 2's sound; checking it again puts
@@ -95,18 +96,29 @@ TEST_F(ConvertBoxTest, OneCheckedFileKeepsItsPicturesAndAClashTakesANumber) {
   EXPECT_EQ(box_.AudioCombo()->itemData(0).toInt(), 0);
   box_.List()->SetCheck(0, false);
   EXPECT_TRUE(box_.Mp4Radio()->isEnabled());
-  box_.AviRadio()->setChecked(true);
 
+  // "AVI" copies the file's own pictures, "MP4" codes them as MPEG-4; the
+  // engine writes an AVI container either way, and the name says so.
   const std::string stem = fs::path(group.paths[1]).stem().string();
   std::ofstream(output_.Path() + stem + ".avi") << "earlier";
-  box_.OnStart();
-  ASSERT_TRUE(WaitForEnd());
-  const std::string out = box_.TargetPath().toStdString();
-  EXPECT_EQ(out, output_.Path() + stem + "_1.avi");
-  EXPECT_EQ(Probe(out, "v:0", "stream=codec_name,width,height"), "h264\n176\n144");
-  EXPECT_EQ(Probe(out, "a:0", "stream=codec_name"), "pcm_s16le");
-  EXPECT_NEAR(std::stod(Probe(out, "", "format=duration")), 4.0, 0.2);
-  EXPECT_EQ(DecodeErrors(out), "");
+  const struct {
+    QRadioButton* radio;
+    const char* name;
+    const char* pictures;
+  } choices[] = {{box_.AviRadio(), "_1.avi", "h264\n176\n144"},
+                 {box_.Mp4Radio(), "_2.avi", "mpeg4\n176\n144"}};
+  for (const auto& choice : choices) {
+    choice.radio->setChecked(true);
+    box_.OnStart();
+    ASSERT_TRUE(WaitForEnd());
+    const std::string out = box_.TargetPath().toStdString();
+    EXPECT_EQ(out, output_.Path() + stem + choice.name);
+    EXPECT_EQ(Probe(out, "", "format=format_name"), "avi");
+    EXPECT_EQ(Probe(out, "v:0", "stream=codec_name,width,height"), choice.pictures);
+    EXPECT_EQ(Probe(out, "a:0", "stream=codec_name"), "pcm_s16le");
+    EXPECT_NEAR(std::stod(Probe(out, "", "format=duration")), 4.0, 0.2);
+    EXPECT_EQ(DecodeErrors(out), "");
+  }
 }
 
 TEST_F(ConvertBoxTest, RefusalsAndFailuresAreShownAndLeaveTheBoxIdle) {

@@ -39,7 +39,8 @@ TEST(Snapshot, WrittenAsItsNameSaysAndLoggedOnlyWhenWritten) {
   ASSERT_EQ(player.OpenFile(paths, cells.Channels(), cells.Handles(), false), 0);
   ASSERT_TRUE(player.Play());
   const std::string probe = home + "/probe.bmp";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player.CaptureBmp(probe, 1); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return player.CaptureBmp(probe, 0) && player.CaptureBmp(probe, 1); }, 20000));
 
   const MessageAnswers messages;
   const struct {
@@ -55,7 +56,9 @@ TEST(Snapshot, WrittenAsItsNameSaysAndLoggedOnlyWhenWritten) {
   int written = 0;
   for (const auto& c : cases) {
     const bool expected = *c.format != 0;
-    EXPECT_EQ(SaveSnapshot(player, c.channel, c.name, paths[0]), expected) << c.name;
+    const std::string picture = TakeSnapshot(player, c.channel);
+    EXPECT_EQ(!picture.empty() && SaveSnapshot(picture, c.name, paths[0]), expected) << c.name;
+    if (!picture.empty()) fs::remove(picture);
     written += expected;
     EXPECT_EQ(fs::exists(c.name), expected) << c.name;
     if (!expected) continue;

@@ -53,6 +53,8 @@ TEST_F(ChannelRecordTest, EachLaneGetsOnlyTheGroupsOfItsChannel) {
       [&chart = chart, snapshot = groups] { EXPECT_EQ(chart.LoadGroups(snapshot), 0); });
   for (int i = 0; i < 20; ++i) chart.repaint();
   loader.join();
+  chart.resize(700, 160);  // room for fewer than sixteen lanes
+  ProcessEvents();
   chart.SetupLanes(groups);
 
   const std::pair<int, int> a{30600, 31200}, b{32400, 32460}, c{36000, 36120};
@@ -72,7 +74,7 @@ TEST_F(ChannelRecordTest, EachLaneGetsOnlyTheGroupsOfItsChannel) {
   EXPECT_EQ(chart.LaneSlider()->GetMax(), 16);
   PostWindowMessage(&chart, UM_SLIDER_STEP, CWndCurveBase::kLaneSliderId, 14);
   ProcessEvents();
-  EXPECT_EQ(chart.GetFirstLane(), 12) << "the last four lanes";
+  EXPECT_EQ(chart.GetFirstLane(), 16 - chart.GetVisibleLanes()) << "the last lanes";
 
   chart.Clear();
   EXPECT_TRUE(chart.AllLane().IsEmpty());
@@ -98,6 +100,26 @@ TEST_F(ChannelRecordTest, FourLanesFillTheRowsUnderTheAllChannelsRow) {
       << "channel 2 did not record";
   EXPECT_EQ(PixelAt(shot, x, data.top + 3 * row + row / 2), normal) << "channel 3";
   EXPECT_EQ(PixelAt(shot, x, data.top + 4 * row + row / 2), CWndChannelRecord::kOddLaneBackground);
+}
+
+// The lanes take the height there is: nine channels show without scrolling
+// where each lane still reads; a lower chart scrolls, never under four.
+TEST_F(ChannelRecordTest, AsManyLanesShowAsFitAtAReadableHeight) {
+  chart.SetupLanes({Group(0, 0, 60000, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 0)});
+  const struct {
+    int height;
+    int visible;
+  } cases[] = {{260, 9}, {130, 0}, {60, 4}};
+  for (const auto& c : cases) {
+    chart.resize(700, c.height);
+    ProcessEvents();
+    const RECT data = chart.DataRect();
+    const int fit = (data.bottom - data.top) / CWndChannelRecord::kMinLaneHeight - 1;
+    const int visible = c.visible ? c.visible : fit;
+    EXPECT_EQ(chart.GetVisibleLanes(), visible) << c.height;
+    EXPECT_EQ(chart.IsLaneSliderShown(), visible < 9) << c.height;
+    if (c.visible == 0) EXPECT_TRUE(fit > 4 && fit < 9) << fit;
+  }
 }
 
 TEST_F(ChannelRecordTest, DoubleClickAsksToPlayTheAbsoluteTimeUnderTheCursor) {

@@ -146,18 +146,15 @@ TEST(GpsText, EventTypeTexts) {
     int type;
     const char* name;
     const char* text;
-  } cases[] = {{1001, "Door", "DoorAlarm"},
-               {1003, "", "I/O_3Alarm"},
-               {1008, "Çıkış", "ÇıkışAlarm"},
-               {1009, "Door", "Alarm"},
-               {1017, "", "Extended alarm 1"},
-               {1018, "", "Extended alarm 2"},
-               {1019, "", "Extended alarm 3"},
-               {1020, "", "Extended alarm 4"},
-               {7, "", "Alarm"}};
+  } cases[] = {{1001, "Door", "Door Alarm"},   {1003, "", "I/O_3 Alarm"},
+               {1008, "Çıkış", "Çıkış Alarm"}, {1009, "Door", "Alarm input 9"},
+               {1017, "", "Extended alarm 1"}, {1018, "", "Extended alarm 2"},
+               {1019, "", "Extended alarm 3"}, {1020, "", "Extended alarm 4"},
+               {1102, "", "Device alarm 2"},   {7, "", "Alarm 7"},
+               {1200, "", "Alarm 1200"}};
   for (const auto& c : cases) EXPECT_EQ(FormatEventTypeText(c.type, c.name), c.text) << c.type;
   const ScopedTurkishLocale turkish;
-  EXPECT_EQ(FormatEventTypeText(1002), "I/O_2Alarm");
+  EXPECT_EQ(FormatEventTypeText(1002), "I/O_2 Alarm");
 }
 
 }  // namespace

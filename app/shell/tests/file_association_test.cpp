@@ -33,6 +33,8 @@ TEST(FileAssociationTest, AssociateAndRemove) {
   const std::string desktop = platform::DataFolder() + "/applications/tarnview-tesk-264.desktop";
   EXPECT_EQ(platform::GetProfileString(desktop, "Desktop Entry", "MimeType", ""),
             "video/x-tesk-264;");
+  EXPECT_EQ(platform::GetProfileString(desktop, "Desktop Entry", "Icon", ""),
+            "/opt/tarnview/Theme/Common/tarnview_128.png");
   EXPECT_EQ(platform::GetProfileString(MimeApps(), "Default Applications", "video/x-tesk-264", ""),
             "tarnview-tesk-264.desktop;");
   const std::string package = platform::DataFolder() + "/mime/packages/tarnview-264.xml";

@@ -3,10 +3,12 @@
 #include "app/shell/quillon_app.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QMenu>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +33,7 @@
 #include "app/ui/mru_combo_box.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/ui/window_message.h"
+#include "display/vexo.h"
 #include "engine/kamu.h"
 #include "platform/core/paths.h"
 
@@ -209,11 +212,16 @@ TEST_F(ProgramTest, EscAsksToCloseAndF1DoesNothing) {
   EXPECT_EQ(questions, 2);
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST_F(ProgramTest, RestartStartsTheNewProgramBeforeTheExitEntry) {
   const std::string folder = platform::DataFolder() + "/";
   const std::string marker = folder + "restarted";
   restart_program = folder + "restart.sh";
-  std::ofstream(restart_program) << "#!/bin/sh\ntouch '" << marker << "'\n";
+  std::ofstream(restart_program) << "#!/bin/sh\necho \"$#$1\" > '" << marker << "'\n";
   chmod(restart_program.c_str(), 0700);
   Answers answers;
   answers.message = [](CDlgMsgTip&) {
@@ -227,8 +235,23 @@ TEST_F(ProgramTest, RestartStartsTheNewProgramBeforeTheExitEntry) {
   };
   RunProgram({}, answers);
   CSetting::GetInstance()->SetRestartFlag(0);
-  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(marker); }));
+  EXPECT_TRUE(PumpUntil([&] { return ReadText(marker).ends_with('\n'); }));
+  EXPECT_EQ(ReadText(marker), "0\n") << "no medium was open";
   EXPECT_EQ(OperateLogRows(), (Rows{{"", 2}}));
+
+  // With a medium open, the new program is given its folder (a command-line
+  // folder opens at start).
+  std::filesystem::remove(marker);
+  answers.main = [](CQuillonDlg& main) {
+    EXPECT_TRUE(PumpUntil([&] { return !main.Results().groups.empty(); }));
+    CSetting::GetInstance()->SetRestartFlag(1);
+    main.reject();
+    return main.result();
+  };
+  RunProgram({GeneratedMedium()}, answers);
+  CSetting::GetInstance()->SetRestartFlag(0);
+  EXPECT_TRUE(PumpUntil([&] { return ReadText(marker).ends_with('\n'); }));
+  EXPECT_EQ(ReadText(marker), "1" + GeneratedMedium() + "\n");
 }
 
 TEST_F(ProgramTest, RefusedCloseClearsTheRestartRequest) {
@@ -244,6 +267,81 @@ TEST_F(ProgramTest, RefusedCloseClearsTheRestartRequest) {
     return IDCANCEL;
   };
   RunProgram({}, answers);
+}
+
+// Silence for the sound device, counting the refills: sound runs while the
+// signal comes.
+int Silence(void* buffer, int size, void* refills) {
+  std::memset(buffer, 0, static_cast<size_t>(size));
+  ++*static_cast<std::atomic<int>*>(refills);
+  return size;
+}
+
+TEST_F(ProgramTest, QuitSignalsEndTheProgramAsAConfirmedCloseDoesWhateverBoxIsOpen) {
+  WAVEFORMATEX format{};
+  format.wFormatTag = 1;
+  format.nChannels = 1;
+  format.nSamplesPerSec = 8000;
+  format.wBitsPerSample = 16;
+  format.nBlockAlign = 2;
+  format.nAvgBytesPerSec = 16000;
+  int runs = 0;
+  for (const int quit : {SIGTERM, SIGINT}) {
+    Answers answers;
+    answers.message = [](CDlgMsgTip&) {
+      ADD_FAILURE() << "a signal asks nothing";
+      return IDOK;
+    };
+    answers.main = [&](CQuillonDlg& main) {
+      main.show();
+      CWaveOut* wave = nullptr;
+      std::atomic<int> refills{0};
+      _VEXO_WVOpenWave(&wave);
+      _VEXO_WVSetWaveFormat(wave, &format, 1600);
+      _VEXO_WVSetWriteWaveCB(wave, &refills, &Silence);
+      _VEXO_WVPlayWave(wave);
+      EXPECT_TRUE(PumpUntil([&] { return refills > 2; })) << "sound runs";
+      QDialog box(&main);
+      box.open();
+      kill(getpid(), quit);
+      EXPECT_TRUE(PumpUntil([&] { return !main.isVisible(); })) << quit;
+      EXPECT_FALSE(box.isVisible());
+      _VEXO_WVCloseWave(wave);
+      return main.result();
+    };
+    EXPECT_EQ(RunProgram({}, answers), 0);
+    const Rows rows = OperateLogRows();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(++runs)) << quit;
+    EXPECT_EQ(rows.back(), (Rows::value_type{"", 2})) << "the exit entry";
+  }
+  struct sigaction action {};
+  sigaction(SIGTERM, nullptr, &action);
+  EXPECT_EQ(action.sa_handler, SIG_DFL) << "the program's catcher goes with it";
+}
+
+TEST_F(ProgramTest, OnlyTheTitleBarMovesTheWindowAndNeverAMaximisedOne) {
+  CQuillonDlg main(std::make_unique<CEmptyPages>());
+  main.show();
+  const QRect work = main.screen()->availableGeometry();
+  main.setGeometry(QRect(work.topLeft() + QPoint(10, 10), work.size() / 2));
+  ProcessEvents();
+  int moves = 0;
+  main.Top()->startMove = [&](QWindow*) { ++moves; };
+  const QPoint freeTitlePoint(5, CDlgTop::kHeight / 2);
+  QTest::mousePress(main.Top(), Qt::LeftButton, {}, freeTitlePoint);
+  QTest::mouseRelease(main.Top(), Qt::LeftButton, {}, freeTitlePoint);
+  EXPECT_EQ(moves, 1);
+  // A page lets a press through to the main window: nothing moves.
+  QTest::mousePress(main.Pages()->Page(0), Qt::LeftButton, {}, QPoint(40, 40));
+  QTest::mouseRelease(main.Pages()->Page(0), Qt::LeftButton, {}, QPoint(40, 40));
+  EXPECT_EQ(moves, 1);
+  main.Top()->ToggleMaximise();
+  ProcessEvents();
+  ASSERT_EQ(main.geometry(), work);
+  QTest::mousePress(main.Top(), Qt::LeftButton, {}, freeTitlePoint);
+  QTest::mouseRelease(main.Top(), Qt::LeftButton, {}, freeTitlePoint);
+  EXPECT_EQ(moves, 1) << "maximised";
+  main.done(IDCANCEL);
 }
 
 TEST_F(ProgramTest, MainWindowLayoutAndPagesFromTheTabs) {
@@ -395,7 +493,14 @@ TEST_F(ProgramTest, WindowHelpersFitAndRound) {
 // at start and closes cleanly.
 TEST_F(ProgramTest, EndToEndOnAMediumFromTheCommandLine) {
   Answers answers;
-  answers.main = [](CQuillonDlg& main) {
+  // The program's play symbol is the icon of the main window and its boxes.
+  const QList<QSize> iconSizes{QSize(32, 32), QSize(128, 128)};
+  answers.message = [&](CDlgMsgTip& tip) {
+    EXPECT_EQ(tip.windowIcon().availableSizes(), iconSizes);
+    return IDOK;
+  };
+  answers.main = [&](CQuillonDlg& main) {
+    EXPECT_EQ(main.windowIcon().availableSizes(), iconSizes);
     main.show();
     EXPECT_TRUE(PumpUntil([&] { return !main.VideoGroups().empty() && !main.IsLoadingVisible(); }));
     EXPECT_EQ(main.Results().groups.size(), 2u);

@@ -113,4 +113,24 @@ TEST(ShellUtilityTest, HostText) {
   EXPECT_EQ(GetHostText(), text);
 }
 
+// A failed lookup (no name service at start-up) is not kept for the run.
+TEST(ShellUtilityTest, HostTextKeepsOnlyASuccessfulLookup) {
+  int lookups = 0;
+  bool found = false;
+  const HostLookup lookup = [&](std::string& name, std::vector<std::string>& addresses) {
+    ++lookups;
+    if (!found) return 1;
+    name = "car-pc";
+    addresses = {"10.0.0.7", "10.0.0.8"};
+    return 0;
+  };
+  std::string cache;
+  EXPECT_EQ(HostText(cache, lookup), "computer: Host ,IP ");
+  found = true;
+  EXPECT_EQ(HostText(cache, lookup), "computer: Host car-pc,IP 10.0.0.7");
+  found = false;
+  EXPECT_EQ(HostText(cache, lookup), "computer: Host car-pc,IP 10.0.0.7");
+  EXPECT_EQ(lookups, 2);
+}
+
 }  // namespace

@@ -127,6 +127,30 @@ TEST_F(UserDialogsTest, AdministratorAddsChangesAndDeletesUsers) {
   EXPECT_EQ(LogEntries(), (Log{{7, "driver"}, {80, "driver"}, {8, "driver"}}));
 }
 
+// The login takes a name without the spaces around it; the user box stores
+// it the same way, so the account can log in, and a spaced form of a taken
+// name is the taken name.
+TEST_F(UserDialogsTest, NamesTypedWithSpacesAreStoredAsTheLoginTakesThem) {
+  LogIn("admin", "418257");
+  CDlgUserMgr page;
+  page.OnInitDialog();
+  for (const QString typed : {" bob ", "\tBOB"}) {
+    onBox = [&](QDialog& box) {
+      auto& info = static_cast<CDlgUserInfo&>(box);
+      Fill(info.Form(), typed, "", "pw", "pw");
+      info.OnOK();
+      return ResultOf(box);
+    };
+    page.OnAdd();
+  }
+  EXPECT_EQ(messages,
+            (QStringList{"The password has been saved.", "A user of that name exists already."}));
+  EXPECT_TRUE(PasswordFits("bob", "pw"));
+  EXPECT_TRUE(Stored(" bob ").empty());
+  EXPECT_EQ(Rows(page), (QStringList{"admin", "bob"}));
+  EXPECT_EQ(LogEntries(), (Log{{7, "bob"}}));
+}
+
 TEST_F(UserDialogsTest, OnlyTheAdministratorManagesUsers) {
   LogIn("guest", "guest-pw");
   LogIn("other", "other-pw");

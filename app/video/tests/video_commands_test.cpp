@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
@@ -29,9 +30,11 @@
 #include "app/ui/list_ctrl.h"
 #include "app/ui/super_list.h"
 #include "app/ui/tests/qt_app.h"
+#include "app/ui/ui_text.h"
 #include "app/video/dlg_video.h"
 #include "app/video/tests/video_test_owner.h"
 #include "app/video/wnd_video.h"
+#include "platform/core/paths.h"
 
 namespace {
 
@@ -258,6 +261,107 @@ TEST_F(VideoCommandsTest, EveryBarCommandActsAndLogsItsCode) {
   EXPECT_EQ(reader.format(), "jpeg");
   EXPECT_EQ(reader.size(), QSize(176, 144));
   page.ConvertBox()->hide();
+}
+
+// Mean difference of grey levels per pixel; 255 for pictures of unlike size.
+double Difference(const QImage& a, const QImage& b) {
+  if (a.isNull() || a.size() != b.size()) return 255;
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+  return sum / (a.width() * a.height());
+}
+
+// The snapshot bitmaps waiting in the private temporary folder.
+QStringList TakenPictures() {
+  std::string folder;
+  if (!platform::PrivateTempFolder(folder)) return {};
+  return QDir(QString::fromStdString(folder)).entryList({"snapshot*.bmp"}, QDir::Files);
+}
+
+// The snapshot is the picture on screen at the command, however long the
+// naming takes; the chooser starts in the last snapshot's folder (else the
+// pictures folder) with the name and its ".jpg", and a file is replaced only
+// when the user says so ("no" offers the chooser again).
+TEST_F(VideoCommandsTest, SnapshotKeepsTheMomentOfTheCommandAndAsksBeforeReplacing) {
+  page.SetGroups(ThreeGroups());
+  page.SetPluginName(PluginOf(ThreeGroups()[0]).c_str());
+  ASSERT_TRUE(PlayAndShow(0, 4));
+  CSetting::GetInstance()->SetSnapshotFolder("");
+  const QString pictures = QDir::home().filePath("Pictures");
+  QDir().mkpath(pictures);
+  const QString path = QString::fromStdString(MakeTempFolder()) + "moment.jpg";
+  const std::string later = MakeTempFolder() + "later.bmp";
+
+  QStringList offered;
+  QImage taken;  // what waited in the private folder at a command's first chooser
+  bool movedOn = false;
+  std::vector<QString> choices;  // per chooser, in turn; empty: cancelled
+  std::vector<int> replies;      // to the replace question, in turn
+  int questions = 0;
+  auto next = [](auto& queue) {
+    const auto front = queue.front();
+    queue.erase(queue.begin());
+    return front;
+  };
+  CDialogAnswer answer([&](QDialog& box) {
+    if (auto* message = dynamic_cast<CDlgMsgTip*>(&box)) {
+      ++questions;
+      EXPECT_EQ(message->Text(), UiText(64203).arg("moment.jpg"));
+      return next(replies);
+    }
+    auto& chooser = dynamic_cast<QFileDialog&>(box);
+    offered << chooser.selectedFiles().value(0);
+    const QStringList waiting = TakenPictures();
+    EXPECT_EQ(waiting.size(), 1) << "taken before the chooser opens";
+    if (taken.isNull()) {
+      std::string folder;
+      platform::PrivateTempFolder(folder);
+      taken = QImage(QString::fromStdString(folder) + "/" + waiting.value(0));
+      // Playback goes on elsewhere while the user names the file.
+      page.Player().Seek(page.Player().GetPlayTime() > 12000 ? 5000 : 20000);
+      movedOn = PumpUntil([&] {
+        return page.Player().CaptureBmp(later, 0) &&
+               Difference(QImage(QString::fromStdString(later)), taken) > 3;
+      });
+    }
+    const QString choice = next(choices);
+    if (choice.isEmpty()) return int(QDialog::Rejected);
+    chooser.selectFile(choice);
+    return int(QDialog::Accepted);
+  });
+
+  choices = {path};
+  page.OnCommand(Bar::kSnapshot);
+  ASSERT_TRUE(movedOn);
+  ASSERT_EQ(offered.size(), 1);
+  EXPECT_EQ(QFileInfo(offered[0]).absolutePath(), pictures);
+  EXPECT_TRUE(offered[0].endsWith("_1.jpg")) << offered[0].toStdString();
+  EXPECT_LT(Difference(QImage(path), taken), 3) << "the picture of the command";
+  EXPECT_TRUE(TakenPictures().isEmpty());
+  EXPECT_EQ(questions, 0);
+
+  // "No" to replacing: the chooser again, here cancelled: the file stays.
+  const QImage first(path);
+  taken = QImage();
+  choices = {path, ""};
+  replies = {IDNO};
+  page.OnCommand(Bar::kSnapshot);
+  ASSERT_EQ(offered.size(), 3);
+  EXPECT_EQ(QFileInfo(offered[1]).absolutePath(), QFileInfo(path).absolutePath());
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(Difference(QImage(path), first), 0);
+
+  taken = QImage();
+  choices = {path};
+  replies = {IDOK};
+  page.OnCommand(Bar::kSnapshot);
+  EXPECT_TRUE(movedOn);
+  EXPECT_EQ(questions, 2);
+  EXPECT_LT(Difference(QImage(path), taken), 3);
+  EXPECT_GT(Difference(QImage(path), first), 3) << "replaced";
+  EXPECT_TRUE(TakenPictures().isEmpty());
 }
 
 TEST_F(VideoCommandsTest, CommandsThatNeedAGroupDoNothingWithoutOne) {

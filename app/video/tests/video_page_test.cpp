@@ -233,6 +233,10 @@ TEST_F(VideoPageTest, HoverFrameWaitsForAPictureSizeAndShowsTheMoment) {
   EXPECT_TRUE(page.HoverWindow()->isVisible());
   EXPECT_EQ(page.HoverWindow()->Text(), "2013-05-06 10:00:01");
   EXPECT_EQ(page.HoverWindow()->size(), QSize(180, 160 * 144 / 176 + 20));
+  // The bar stays free for the click that follows the rest.
+  const CStaticProgress* bar = page.ControlBar()->Progress();
+  const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  EXPECT_FALSE(page.HoverWindow()->frameGeometry().intersects(barOnScreen));
   EXPECT_TRUE(page.IsOpen()) << "the preview's own player leaves the page's alone";
   EXPECT_TRUE(page.Player().IsPlaying());
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/core/clock.h"
 
@@ -73,6 +74,33 @@ TEST(Paths, PrivateTempFolderGoesWhenTheProcessEnds) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_GT(n, 0);
   EXPECT_FALSE(fs::exists(std::string(buffer, static_cast<size_t>(n))));
+}
+
+TEST(Paths, StaleTempFoldersOfEndedProcessesGo) {
+  const std::string base = std::string(getenv("HOME")) + "/tmp";
+  const std::string saved = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+  setenv("TMPDIR", base.c_str(), 1);
+  // Above the largest process id the kernel hands out: that owner has surely ended.
+  const std::string ended = base + "/tarnview-4194305-";
+  const std::string mine = base + "/tarnview-" + std::to_string(getpid()) + "-a";
+  const std::string target = base + "/kept";
+  for (const std::string& folder : {ended + "a/inner", mine, base + "/tarnview-1-a",
+                                    base + "/tarnview-test-a", base + "/tarnview-a", target})
+    fs::create_directories(folder);
+  std::ofstream(ended + "file") << "x";
+  fs::create_directory_symlink(target, ended + "link");
+  std::ofstream(target + "/x") << "x";
+
+  RemoveStaleTempFolders();
+  EXPECT_FALSE(fs::exists(ended + "a"));
+  for (const std::string& kept :
+       {mine, base + "/tarnview-1-a", base + "/tarnview-test-a", base + "/tarnview-a",
+        ended + "file", ended + "link", target + "/x"})
+    EXPECT_TRUE(fs::exists(fs::symlink_status(kept))) << kept;
+  if (saved.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", saved.c_str(), 1);
 }
 
 TEST(Paths, PrivateFoldersAreTheUsersAlone) {
