@@ -248,10 +248,9 @@ void CQuillonDlg::ApplySearchResults(bool all) {
     video_groups_ = model_.WithThumbnails(results->groups);
   } else {
     const SearchCriteria criteria = pages_->GetCriteria();
-    video_groups_ = model_.WithThumbnails(
-        FilterFileGroups(results->groups, results->events,
-                         criteria.hasRange ? &criteria.start : nullptr,
-                         criteria.hasRange ? &criteria.end : nullptr, criteria.codes));
+    video_groups_ = model_.WithThumbnails(FilterFileGroups(
+        results->groups, results->events, criteria.hasRange ? &criteria.start : nullptr,
+        criteria.hasRange ? &criteria.end : nullptr, criteria.codes));
   }
   pages_->SetGroups(video_groups_, results->pluginName);
   if (video_groups_.empty()) {
@@ -308,8 +307,9 @@ void CQuillonDlg::PlayListedGroup(intptr_t index) {
   if (index < 0 || static_cast<size_t>(index) >= results->groups.size()) return;
   const FileGroupRecord& group = results->groups[index];
   const std::string first = FirstMemberPath(group);
-  const bool listed = std::any_of(video_groups_.begin(), video_groups_.end(),
-                                  [&](const auto& shown) { return FirstMemberPath(shown) == first; });
+  const bool listed =
+      std::any_of(video_groups_.begin(), video_groups_.end(),
+                  [&](const auto& shown) { return FirstMemberPath(shown) == first; });
   if (!listed) ApplySearchResults(true);
   pages_->PlayGroup(group);
 }

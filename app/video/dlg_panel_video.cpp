@@ -80,10 +80,9 @@ void CDlgPanelVideo::SetResultModel(const CSearchResultModel* model) {
   model_ = model;
   subscription_.reset();
   if (!model_) return;
-  subscription_ = model_->Subscribe(
-      [this](CSearchResultModel::Change change, size_t group) {
-        if (change == CSearchResultModel::Change::kThumbnail) OnThumbnail(group);
-      });
+  subscription_ = model_->Subscribe([this](CSearchResultModel::Change change, size_t group) {
+    if (change == CSearchResultModel::Change::kThumbnail) OnThumbnail(group);
+  });
 }
 
 void CDlgPanelVideo::SetPickerButtonImages() {

@@ -85,7 +85,9 @@ class PageMessagesTest : public testing::Test {
     EXPECT_TRUE(PumpUntil([&] { return main_->CurrentPage() == 1; }));
     EXPECT_TRUE(video_->isVisible());
   }
-  std::string FirstOf(size_t group) const { return FirstMemberPath(main_->Results().groups[group]); }
+  std::string FirstOf(size_t group) const {
+    return FirstMemberPath(main_->Results().groups[group]);
+  }
   // The criteria keep the groups that start from start on, that day.
   void ApplyCriteriaFrom(const SYSTEMTIME& start) {
     CDlgFileType* criteria = file_->Criteria();

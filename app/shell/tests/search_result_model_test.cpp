@@ -42,9 +42,8 @@ using Change = CSearchResultModel::Change;
 TEST(SearchResultModelTest, PicturesFollowTheirGroupsAcrossSnapshots) {
   CSearchResultModel model;
   std::vector<std::pair<Change, size_t>> heard;
-  auto subscription = model.Subscribe([&](Change change, size_t group) {
-    heard.emplace_back(change, group);
-  });
+  auto subscription =
+      model.Subscribe([&](Change change, size_t group) { heard.emplace_back(change, group); });
   EXPECT_TRUE(model.Results()->groups.empty()) << "an empty snapshot before any search";
 
   model.Replace(Results({"/m/a.264", "/m/b.264", "/m/c.264"}));
