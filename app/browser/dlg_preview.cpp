@@ -275,6 +275,7 @@ void CDlgPreview::OnThumbnail(uint64_t list, int index, std::string path, bool f
       std::memcpy(group.thumbnail, path.data(), path.size());
     }
   }
+  if (thumbnailMade) thumbnailMade(group, ThumbnailPath(group));
   FillCell(index);
 }
 

@@ -79,6 +79,8 @@ class CDlgPreview : public QWidget {
   // Where UM_SWITCH_PAGE and UM_PREVIEW_OPEN go; the top-level window when
   // none is set.
   void SetNotifyWindow(QObject* window) { notify_ = window; }
+  // GUI thread: a group of the list has its picture (made now or kept).
+  std::function<void(const FileGroupRecord& group, const std::string& path)> thumbnailMade;
 
   int Page() const { return page_; }
   int PageCount() const { return page_count_; }

@@ -55,8 +55,9 @@ void CWndIO::SetLaneCount(int n) {
 
 void CWndIO::SetIONames(const IONameBlock& block) {
   // The count comes from the recording: more than the block's 16 names
-  // cannot be shown.
-  const int n = std::min(block.count, kMaxInputNames);
+  // cannot be shown. Read by value: a packed block may hold it unaligned.
+  const int32_t count = block.count;
+  const int n = std::min(count, kMaxInputNames);
   if (n < 1) return;
   SetLaneCount(n);
   for (int i = 0; i < n; ++i) {

@@ -145,23 +145,39 @@ void CWndPicker::Rebuild() {
     strip_ = QImage(strip_w_, strip_h_, QImage::Format_RGB32);
     strip_.fill(ToQColor(kBackground));
     QPainter painter(&strip_);
-    painter.setFont(CreateUiFont(10, 400));
-    painter.setPen(ToQColor(kTextColor));
-    for (int i = 0; i < n; ++i) {
-      const RECT cell = CellRect(i);
-      // Horizontal items sit 2 pixels lower in their cell, vertical ones 1
-      // pixel further right.
-      const int dx = vertical_ ? 1 : cell.left;
-      const int dy = vertical_ ? cell.top : 2;
-      CCxImg picture;
-      if (picture.Load(items_[i].image_path)) picture.Draw(&painter, Offset(image_rect_, dx, dy));
-      painter.drawText(ToQRect(Offset(text_rect_, dx, dy)),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, items_[i].text);
-      FrameRectColor(kCellFrame, &painter, cell.left, cell.top, cell.right, cell.bottom);
-    }
+    for (int i = 0; i < n; ++i) DrawItem(painter, i);
   }
   strip_ready_ = true;
   update();
+}
+
+void CWndPicker::DrawItem(QPainter& painter, int index) const {
+  const RECT cell = CellRect(index);
+  painter.fillRect(ToQRect(cell), ToQColor(kBackground));
+  painter.setFont(CreateUiFont(10, 400));
+  painter.setPen(ToQColor(kTextColor));
+  // Horizontal items sit 2 pixels lower in their cell, vertical ones 1
+  // pixel further right.
+  const int dx = vertical_ ? 1 : cell.left;
+  const int dy = vertical_ ? cell.top : 2;
+  CCxImg picture;
+  if (picture.Load(items_[index].image_path)) picture.Draw(&painter, Offset(image_rect_, dx, dy));
+  painter.drawText(ToQRect(Offset(text_rect_, dx, dy)),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, items_[index].text);
+  FrameRectColor(kCellFrame, &painter, cell.left, cell.top, cell.right, cell.bottom);
+}
+
+void CWndPicker::SetItemImage(int index, const QString& path) {
+  if (index < 0 || index >= GetCount()) return;
+  items_[index].image_path = path;
+  // A strip rendered for these items takes the new picture at once; one not
+  // rendered yet gets it with the next Rebuild.
+  if (strip_.isNull() || !strip_ready_ || CellRect(index).bottom > strip_h_ ||
+      CellRect(index).right > strip_w_)
+    return;
+  QPainter painter(&strip_);
+  DrawItem(painter, index);
+  update(ToQRect(item_area_));
 }
 
 int CWndPicker::AreaExtent() const {
@@ -173,6 +189,10 @@ int CWndPicker::StripExtent() const { return vertical_ ? strip_h_ : strip_w_; }
 int CWndPicker::ItemExtent() const { return vertical_ ? item_h_ : item_w_; }
 
 int CWndPicker::ItemStep() const { return vertical_ ? item_h_ + 2 : item_w_ + 1; }
+
+// A horizontal strip counts in item widths; a vertical one in whole steps, so
+// the slider keeps to the items however long the column.
+int CWndPicker::ScrollUnit() const { return vertical_ ? ItemStep() : ItemExtent(); }
 
 bool CWndPicker::CellVisible(int index) const {
   if (index < 0 || index >= GetCount()) return false;
@@ -217,7 +237,7 @@ void CWndPicker::ScrollTo(int offset) {
 double CWndPicker::GetVisibleFraction() const {
   if (items_.empty() || item_w_ <= 0 || StripExtent() <= AreaExtent()) return 1.0;
   // Along the strip: widths when horizontal, heights when vertical.
-  return static_cast<double>(AreaExtent()) / ItemExtent() / GetCount();
+  return static_cast<double>(AreaExtent()) / ScrollUnit() / GetCount();
 }
 
 void CWndPicker::Notify(uint32_t msg, uintptr_t wParam, intptr_t lParam) const {
@@ -226,7 +246,7 @@ void CWndPicker::Notify(uint32_t msg, uintptr_t wParam, intptr_t lParam) const {
 
 void CWndPicker::PostScroll() const {
   // The first and the last item the item area shows.
-  const int item = std::max(1, ItemExtent());
+  const int item = std::max(1, ScrollUnit());
   Notify(UM_PICKER_SCROLL, static_cast<uintptr_t>(offset_ / item), (offset_ + AreaExtent()) / item);
 }
 

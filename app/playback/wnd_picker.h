@@ -58,6 +58,9 @@ class CWndPicker : public QWidget {
   int GetCount() const { return static_cast<int>(items_.size()); }
   // An empty item outside the list.
   PickerItem GetItem(int index) const;
+  // Outside the list: nothing. Only that item of the rendered strip is drawn
+  // again.
+  void SetItemImage(int index, const QString& path);
 
   // Outside the list or unchanged: nothing. Does not scroll.
   void SetSelected(int index);
@@ -103,7 +106,10 @@ class CWndPicker : public QWidget {
   int StripExtent() const;
   int ItemStep() const;
   int ItemExtent() const;
+  // What the visible share and the scroll message count items in.
+  int ScrollUnit() const;
   RECT CellRect(int index) const;
+  void DrawItem(QPainter& painter, int index) const;
   bool CellVisible(int index) const;
   void DrawArrow(QPainter& painter, const RECT& rect, bool pressed, const QString& normal,
                  const QString& pressed_image) const;

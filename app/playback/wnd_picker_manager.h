@@ -29,6 +29,7 @@ class CWndPickerManager : public QWidget {
   void AddItem(const PickerItem& item) { picker_->AddItem(item); }
   void RemoveAllItems() { picker_->RemoveAllItems(); }
   void SetSelected(int index) { picker_->SetSelected(index); }
+  void SetItemImage(int index, const QString& path) { picker_->SetItemImage(index, path); }
   // After filling: renders the items and shows the slider only when the
   // strip does not fit.
   void Refresh();

@@ -1,15 +1,18 @@
 #include "app/shell/main_pages.h"
 
 #include <QPalette>
-#include <cstring>
 
+#include "app/browser/dlg_file_channel.h"
 #include "app/browser/dlg_file_list.h"
 #include "app/browser/dlg_file_type.h"
 #include "app/browser/dlg_panel_file.h"
 #include "app/browser/dlg_panel_log.h"
+#include "app/browser/dlg_preview.h"
 #include "app/browser/wnd_calendar.h"
 #include "app/export/dlg_multi_convert.h"
+#include "app/playback/dlg_curve.h"
 #include "app/playback/g_map.h"
+#include "app/playback/wnd_channel_record.h"
 #include "app/shell/dlg_record_config.h"
 #include "app/shell/dlg_top.h"
 #include "app/shell/quillon_dlg.h"
@@ -53,10 +56,6 @@ class CMainWindowOwner : public CVideoPageOwner {
   CQuillonDlg* main_;
 };
 
-std::string FirstPath(const FileGroupRecord& group) {
-  return std::string(group.set.paths[0], strnlen(group.set.paths[0], MAX_PATH));
-}
-
 }  // namespace
 
 CMainPages::CMainPages() = default;
@@ -70,8 +69,13 @@ void CMainPages::CreatePages(QWidget* main) {
   file_->SetTabButtons(quillon->Top()->Button(1113), quillon->Top()->Button(1114));
   SetFilePageHooks(quillon);
   video_ = new CDlgPanelVideo(main, owner_.get());
-  video_->SetGroupList(&groups_);
+  // The picker shows the list the page plays from, with the pictures the
+  // search's results get as they come.
+  video_->SetGroupList(&video_->Video()->GetGroups());
+  video_->SetResultModel(&quillon->Model());
   video_->SetPlayedMarkHook([file = file_](size_t index) { file->UpdatePlayedMark(index); });
+  // A double click on the channel bars plays that moment on the video page.
+  file_->Channels()->Chart()->SetPlayTarget(video_->Video());
   pages_[0] = file_;
   pages_[1] = video_;
   pages_[2] = new CDlgPanelLog(main);
@@ -93,6 +97,10 @@ void CMainPages::SetFilePageHooks(CQuillonDlg* main) {
     CDlgRecordConfig box(owner);
     return RunModal(box) == IDOK;
   };
+  // The pictures belong to the search's results, which the main window keeps.
+  file_->Preview()->thumbnailMade = [main](const FileGroupRecord& group, const std::string& path) {
+    main->OnThumbnail(group, path);
+  };
   // The list's keys are its group indexes, so the box shows which groups
   // the user chose whatever the list's order.
   file_->FileList()->batchConvert = [this, main](const auto& groups) {
@@ -108,9 +116,10 @@ void CMainPages::StopPlayback() { video_->Video()->StopPlayback(); }
 void CMainPages::PlayGroup(const FileGroupRecord& group) {
   // The page plays from its own list, which may hold only the groups that
   // passed the criteria: a group filtered out of it does not play.
-  const std::string first = FirstPath(group);
-  for (size_t i = 0; i < groups_.size(); ++i) {
-    if (FirstPath(groups_[i]) == first) {
+  const std::string first = FirstMemberPath(group);
+  const std::vector<FileGroupRecord>& groups = video_->Video()->GetGroups();
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (FirstMemberPath(groups[i]) == first) {
       video_->Video()->PlayGroup(static_cast<int>(i));
       return;
     }
@@ -120,7 +129,6 @@ void CMainPages::PlayGroup(const FileGroupRecord& group) {
 void CMainPages::PlayFile(const std::string& path) { video_->Video()->PlayFile(path); }
 
 void CMainPages::SetGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName) {
-  groups_ = groups;
   plugin_ = pluginName;
   file_->SetPreviewGroups(groups, pluginName);
   video_->Video()->SetPluginName(pluginName);
@@ -155,6 +163,7 @@ SYSTEMTIME CMainPages::GetSelectedDay() const { return file_->GetSelectedDay(); 
 
 void CMainPages::ShowSearchResults(const SearchResults& results) {
   file_->ShowSearchResults(results);
+  video_->Charts()->SetSearchResults(results.events, results.ioNames);
 }
 
 void CMainPages::ShowEventTypes(const SearchResults& results) { file_->ShowEventTypes(results); }

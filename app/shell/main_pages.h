@@ -56,6 +56,4 @@ class CMainPages : public CPageHost {
   CDlgPanelVideo* video_ = nullptr;
   // The plug-in of the groups last handed over, for the batch box.
   std::string plugin_;
-  // The picker and the page play from this list.
-  std::vector<FileGroupRecord> groups_;
 };

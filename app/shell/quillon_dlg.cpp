@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/browser/dlg_search_file.h"
 #include "app/browser/file_page_messages.h"
@@ -48,7 +49,6 @@ bool IsFolder(const std::string& path) { return QFileInfo(QString::fromStdString
 CQuillonDlg::CQuillonDlg(std::unique_ptr<CPageHost> pages, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
       pages_(std::move(pages)),
-      results_(std::make_shared<SearchResults>()),
       last_gps_tick_(platform::GetTickCount()),
       search_(guard_.Handle(),
               [this](uintptr_t generation, std::shared_ptr<const SearchResults> results) {
@@ -211,7 +211,7 @@ void CQuillonDlg::OpenRecordingFile(const std::string& path) {
     return;
   }
   pages_->StopPlayback();
-  results_ = std::make_shared<SearchResults>();
+  model_.Replace(nullptr);
   CSetting::GetInstance()->SetLastFolder(FolderOf(path));
   StartFileSearch(path);
   pending_file_ = path;
@@ -234,29 +234,30 @@ int CQuillonDlg::StartFileSearch(const std::string& path) {
 
 void CQuillonDlg::TakeResults(uintptr_t generation, std::shared_ptr<const SearchResults> results) {
   if (!search_.IsCurrent(generation)) return;
-  results_ = std::move(results);
-  if (!results_->accepted) loading_->HideLoading();
-  pages_->SetFileListGroups(results_->groups);
+  model_.Replace(std::move(results));
+  if (!Results().accepted) loading_->HideLoading();
+  pages_->SetFileListGroups(Results().groups);
 }
 
 void CQuillonDlg::ApplySearchResults(bool all) {
   loading_->ShowLoading();
   StopLoading();
+  const CSearchResultModel::Snapshot results = model_.Results();
   if (all) {
-    video_groups_ = results_->groups;
+    video_groups_ = model_.WithThumbnails(results->groups);
   } else {
     const SearchCriteria criteria = pages_->GetCriteria();
-    video_groups_ = FilterFileGroups(results_->groups, results_->events,
-                                     criteria.hasRange ? &criteria.start : nullptr,
-                                     criteria.hasRange ? &criteria.end : nullptr, criteria.codes);
+    video_groups_ = model_.WithThumbnails(FilterFileGroups(
+        results->groups, results->events, criteria.hasRange ? &criteria.start : nullptr,
+        criteria.hasRange ? &criteria.end : nullptr, criteria.codes));
   }
-  pages_->SetGroups(video_groups_, results_->pluginName);
+  pages_->SetGroups(video_groups_, results->pluginName);
   if (video_groups_.empty()) {
     pages_->EnableCriteria(true);
     loading_->HideLoading();
     return;
   }
-  pages_->SetFileListGroups(results_->groups);
+  pages_->SetFileListGroups(results->groups);
   // The pass works on its own copy; the page host posts what it makes.
   loading_worker_.Start([this, groups = video_groups_, handle = guard_.Handle()](
                             uintptr_t generation, const std::function<bool()>& stopped) {
@@ -292,6 +293,26 @@ void CQuillonDlg::PlayFromList(const std::vector<FileGroupRecord>& list, intptr_
   if (index >= 0 && static_cast<size_t>(index) < list.size()) pages_->PlayGroup(list[index]);
 }
 
+void CQuillonDlg::OnThumbnail(const FileGroupRecord& group, const std::string& path) {
+  model_.SetThumbnail(model_.Find(group), path);
+}
+
+// The file list shows every group of the search, so its index is one into
+// all groups. A group the criteria left out of the video page's list still
+// plays: the list goes back to every group, as the user asked for one of
+// them.
+void CQuillonDlg::PlayListedGroup(intptr_t index) {
+  const CSearchResultModel::Snapshot results = model_.Results();
+  if (index < 0 || static_cast<size_t>(index) >= results->groups.size()) return;
+  const FileGroupRecord& group = results->groups[index];
+  const std::string first = FirstMemberPath(group);
+  const bool listed =
+      std::any_of(video_groups_.begin(), video_groups_.end(),
+                  [&](const auto& shown) { return FirstMemberPath(shown) == first; });
+  if (!listed) ApplySearchResults(true);
+  pages_->PlayGroup(group);
+}
+
 void CQuillonDlg::OnSwitchPage(uintptr_t tab) {
   const int page = tab == kTabFilePage ? 0 : tab == kTabVideoPage ? 1 : tab == kTabLogPage ? 2 : -1;
   if (page < 0) return;
@@ -306,9 +327,7 @@ void CQuillonDlg::OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lPara
     case UM_SWITCH_PAGE:
       return OnSwitchPage(wParam);
     case UM_FILE_LIST_NOTIFY:
-      // The file list shows every group of the search, so its index is
-      // one into all groups, whatever the video page's list holds.
-      if (wParam == kFileListDoubleClick) PlayFromList(results_->groups, lParam);
+      if (wParam == kFileListDoubleClick) PlayListedGroup(lParam);
       return;
     case UM_PREVIEW_OPEN:
       return PlayFromList(video_groups_, lParam);
@@ -317,7 +336,7 @@ void CQuillonDlg::OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lPara
     case UM_CALENDAR_DAY: {
       if (wParam != kCalendarDayClick) return;
       const SYSTEMTIME day = pages_->GetSelectedDay();
-      const std::string folder = FindDayFolder(results_->days, day.wYear, day.wMonth, day.wDay);
+      const std::string folder = FindDayFolder(Results().days, day.wYear, day.wMonth, day.wDay);
       if (!folder.empty()) OpenFolder(folder, false);
       return;
     }
@@ -334,10 +353,10 @@ void CQuillonDlg::OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lPara
       if (search_.IsCurrent(wParam)) ApplySearchResults(true);
       return;
     case UM_EVENTS_READY:
-      if (search_.IsCurrent(wParam)) pages_->ShowEventTypes(*results_);
+      if (search_.IsCurrent(wParam)) pages_->ShowEventTypes(Results());
       return;
     case UM_DAYS_FOUND:
-      if (search_.IsCurrent(wParam)) pages_->ShowSearchResults(*results_);
+      if (search_.IsCurrent(wParam)) pages_->ShowSearchResults(Results());
       return;
     case UM_LOADING_DONE:
       return OnLoadingDone(wParam);
@@ -382,7 +401,7 @@ void CQuillonDlg::OnCommand(int id) {
 
 void CQuillonDlg::RunFindFileBox() {
   CDlgSearchFile box(this);
-  box.SetPluginName(results_->pluginName);
+  box.SetPluginName(Results().pluginName);
   box.SetChannels(io_names_, io_checks_);
   const QDate today = QDate::currentDate();
   box.SetRange(QDateTime(today, QTime(0, 0, 0)), QDateTime(today, QTime(23, 59, 59)));
@@ -393,7 +412,10 @@ void CQuillonDlg::RunFindFileBox() {
 void CQuillonDlg::OpenSettings() {
   CDlgSettings box(this);
   box.SetCellHook([this](int cells) { pages_->SetLayoutForCount(cells); });
-  box.SetFileGroups(&results_->groups);
+  // A search may end while the box is open: the box reads the snapshot it
+  // was given.
+  const CSearchResultModel::Snapshot results = model_.Results();
+  box.SetFileGroups(&results->groups);
   RunModal(box);
   // Queued, as a posted WM_CLOSE; with the flag set nobody is asked.
   if (CSetting::GetInstance()->GetRestartFlag())

@@ -12,6 +12,7 @@
 
 #include "app/playback/g_map.h"
 #include "app/shell/page_host.h"
+#include "app/shell/search_result_model.h"
 #include "app/shell/search_worker.h"
 #include "app/shell/window_worker.h"
 #include "app/ui/cx_img.h"
@@ -49,12 +50,16 @@ class CQuillonDlg : public QDialog {
   void OnEscape();
   bool IsLoadingVisible() const;
   const CCxImg& GetBackgroundImage() const { return background_; }
-  const SearchResults& Results() const { return *results_; }
+  const SearchResults& Results() const { return *model_.Results(); }
   // The folder of the medium that is open (its recordings listed); empty
   // when none is.
   std::string OpenMediumFolder() const {
-    return results_->groups.empty() ? std::string() : search_path_;
+    return Results().groups.empty() ? std::string() : search_path_;
   }
+  // The pages read the search's results here.
+  const CSearchResultModel& Model() const { return model_; }
+  // A page made the group's picture (GUI thread).
+  void OnThumbnail(const FileGroupRecord& group, const std::string& path);
   const std::vector<FileGroupRecord>& VideoGroups() const { return video_groups_; }
   const std::string& PendingFile() const { return pending_file_; }
   QString IoName(int i) const { return io_names_[i]; }
@@ -102,6 +107,7 @@ class CQuillonDlg : public QDialog {
   void OnSwitchPage(uintptr_t tab);
   void OnLoadingDone(uintptr_t generation);
   void PlayFromList(const std::vector<FileGroupRecord>& list, intptr_t index);
+  void PlayListedGroup(intptr_t index);
   void OpenFileDialog();
   // The find-file box, for today, with the input names and check marks.
   void RunFindFileBox();
@@ -128,7 +134,7 @@ class CQuillonDlg : public QDialog {
   int page_ = 0;
   std::string search_path_;
   bool day_search_ = true;
-  std::shared_ptr<const SearchResults> results_;
+  CSearchResultModel model_;
   std::vector<FileGroupRecord> video_groups_;
   std::string pending_file_;
   bool cleaned_up_ = false;

@@ -146,7 +146,7 @@ void CQuillonDlg::UpdateMapAndVideo(const GpsRecord& gps, const std::string& lon
   const int sector = HeadingToSector(gps.heading / 100);
   view.SetHeading(sector);
   // The device texts of the recording, read within their fields.
-  const TerminalInfo& terminal = results_->terminal;
+  const TerminalInfo& terminal = Results().terminal;
   std::string vehicle = DeviceFieldText(terminal.text3);
   if (vehicle.empty()) vehicle = DeviceFieldText(terminal.text1);
   const std::string driver = DeviceFieldText(terminal.driver);
@@ -173,14 +173,10 @@ void CQuillonDlg::OnPlaybackFileOpened(const FileInfo& info, const std::string& 
   }
   CTelemetryView& view = pages_->Telemetry();
   view.ResetCharts(info);
-  const std::vector<FileGroupRecord>& groups = results_->groups;
+  const std::vector<FileGroupRecord>& groups = Results().groups;
   for (size_t i = 0; i < groups.size(); ++i) {
-    const char* first = groups[i].set.paths[0];
-    if (firstPath != std::string_view(first, strnlen(first, MAX_PATH))) continue;
-    // The results are a snapshot that others may hold: the mark goes on a copy.
-    auto marked = std::make_shared<SearchResults>(*results_);
-    marked->groups[i].played = 1;
-    results_ = std::move(marked);
+    if (firstPath != FirstMemberPath(groups[i])) continue;
+    model_.MarkPlayed(i);
     view.UpdatePlayedMark(i);
     return;
   }

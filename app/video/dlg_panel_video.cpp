@@ -9,6 +9,7 @@
 #include "app/playback/wnd_io.h"
 #include "app/playback/wnd_picker_manager.h"
 #include "app/playback/wnd_speed_curve.h"
+#include "app/shell/search_result_model.h"
 #include "app/shell/setting.h"
 #include "app/ui/cx_button.h"
 #include "app/ui/popup_draw.h"
@@ -74,6 +75,15 @@ CDlgPanelVideo::CDlgPanelVideo(QWidget* parent, CVideoPageOwner* owner)
 }
 
 CDlgPanelVideo::~CDlgPanelVideo() = default;
+
+void CDlgPanelVideo::SetResultModel(const CSearchResultModel* model) {
+  model_ = model;
+  subscription_.reset();
+  if (!model_) return;
+  subscription_ = model_->Subscribe([this](CSearchResultModel::Change change, size_t group) {
+    if (change == CSearchResultModel::Change::kThumbnail) OnThumbnail(group);
+  });
+}
 
 void CDlgPanelVideo::SetPickerButtonImages() {
   const char* side = show_picker_ ? "left" : "right";
@@ -194,6 +204,18 @@ void CDlgPanelVideo::FillPicker() {
   }
   if (n < kMinPickerItems) AddPlaceholders(n + 1, kMinPickerItems);
   PostWindowMessage(this, UM_PICKER_LAYOUT, 0, 0);
+}
+
+// The picker's items are the page's list, in order, as far as it shows them.
+void CDlgPanelVideo::OnThumbnail(size_t group) {
+  if (!groups_ || group >= model_->Results()->groups.size()) return;
+  const std::string first = FirstMemberPath(model_->Results()->groups[group]);
+  const int n = std::min(static_cast<int>(groups_->size()), kMaxPickerItems);
+  for (int i = 0; i < n; ++i) {
+    if (FirstMemberPath((*groups_)[i]) != first) continue;
+    picker_->SetItemImage(i, QString::fromStdString(model_->Thumbnail(group)));
+    return;
+  }
 }
 
 bool CDlgPanelVideo::event(QEvent* e) {

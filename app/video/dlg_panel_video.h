@@ -18,6 +18,7 @@ class CCxButton;
 class CDlgCapture;
 class CDlgCurve;
 class CDlgVideo;
+class CSearchResultModel;
 class CVideoPageOwner;
 class CWndFrame;
 class CWndPickerManager;
@@ -43,6 +44,8 @@ class CDlgPanelVideo : public QWidget, public CTelemetryView {
   void SetFullScreen(bool on);
   bool IsFullScreen() const { return full_screen_; }
   void SetGroupList(const std::vector<FileGroupRecord>* list) { groups_ = list; }
+  // The search's results, whose pictures reach the picker as they come.
+  void SetResultModel(const CSearchResultModel* model);
   void ClearPicker();
   void FillPicker();
   void TogglePicker();
@@ -76,6 +79,7 @@ class CDlgPanelVideo : public QWidget, public CTelemetryView {
   void ShowSideWindows(bool show);
   void SetPickerButtonImages();
   void AddPlaceholders(int first, int last);
+  void OnThumbnail(size_t group);
 
   CVideoPageOwner* owner_;
   CDlgVideo* video_;
@@ -90,4 +94,6 @@ class CDlgPanelVideo : public QWidget, public CTelemetryView {
   // A window of its own (no parent): it goes with the panel.
   std::unique_ptr<CDlgCapture> capture_;
   std::function<void(size_t)> played_mark_;
+  const CSearchResultModel* model_ = nullptr;
+  std::shared_ptr<const void> subscription_;
 };

@@ -190,8 +190,9 @@ TEST_F(PreviewTest, ASecondSearchWhileThePassRunsLeavesOnlyItsOwnPictures) {
   LoadingPass loading(*panel_);
   panel_->SetFileGroups(first.groups, first.pluginName);
   loading.Start();
-  // A page change while the loading pass runs: the panel's pass takes over.
-  ASSERT_TRUE(PumpUntil([&] { return panel_->IsPassRunning(); }));
+  // A page change once the loading pass has begun (a fast pass may already
+  // have ended): the panel's pass takes over or follows it.
+  ASSERT_TRUE(PumpUntil([&] { return !OwnPaths(*panel_).empty(); }));
   panel_->ShowPage(2);
   // The main window stops its pass before it gives a new list.
   loading.Stop();

@@ -110,7 +110,7 @@ TEST(PickerTest, WheelScrollsAndReportsTheVisibleItems) {
     intptr_t last;
   } cases[] = {
       {false, 10, 252.0 / 151 / 10, 0, (40 + 252) / 151},
-      {true, 30, 352.0 / 75 / 30, 0, (40 + 352) / 75},
+      {true, 30, 352.0 / 77 / 30, 0, (40 + 352) / 77},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vertical);
@@ -236,7 +236,7 @@ TEST_F(PickerManagerTest, SliderBesideThePickerOnlyWhileTheStripDoesNotFit) {
   EXPECT_EQ(manager.Picker()->geometry(), QRect(0, 0, 108, 400));
   EXPECT_EQ(manager.Slider()->geometry(), QRect(110, 24, 8, 352));
   EXPECT_EQ(manager.Slider()->GetMax(), 30);
-  EXPECT_DOUBLE_EQ(manager.Slider()->GetThumbFraction(), 352.0 / 75 / 30);
+  EXPECT_DOUBLE_EQ(manager.Slider()->GetThumbFraction(), 352.0 / 77 / 30);
 
   Fill(2);
   EXPECT_FALSE(manager.IsSliderShown());
@@ -261,7 +261,14 @@ TEST_F(PickerManagerTest, PickerMessagesMoveTheSlider) {
   EXPECT_EQ(manager.Slider()->GetPos(), 12);
   Wheel(manager.Picker(), -120);
   ProcessEvents();
-  EXPECT_EQ(manager.Slider()->GetPos(), (40 + 352) / 75);
+  EXPECT_EQ(manager.Slider()->GetPos(), (40 + 352) / 77);
+  // Half way down a long column the slider still names the last item shown
+  // (counting item heights without the gaps would give 107).
+  Fill(200);
+  manager.Picker()->ScrollTo(100 * 77);
+  Wheel(manager.Picker(), -120);
+  ProcessEvents();
+  EXPECT_EQ(manager.Slider()->GetPos(), (100 * 77 + 40 + 352) / 77);
 }
 
 TEST_F(PickerManagerTest, DoubleClickPlaysTheItemButNotAPlaceholder) {

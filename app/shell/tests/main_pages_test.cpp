@@ -120,8 +120,9 @@ TEST_F(FilePageTest, ListAndThumbnailsShowTheMediumAndADoubleClickPlaysTheGroupS
   main_->Pages()->StopPlayback();
   main_->ShowPage(0);
   QTest::mouseDClick(preview->Cell(0)->GetImageWindow(), Qt::LeftButton);
-  ASSERT_TRUE(PumpUntil([&] { return video->IsOpen(); }));
-  EXPECT_EQ(video->CurrentGroup(), 0);
+  // The two-second group may have ended, and the next begun, by now: its
+  // played mark stays.
+  ASSERT_TRUE(PumpUntil([&] { return main_->Results().groups[0].played == 1; }));
   EXPECT_TRUE(PumpUntil([&] { return main_->CurrentPage() == 1; }));
 }
 

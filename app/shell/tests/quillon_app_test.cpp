@@ -395,7 +395,8 @@ TEST_F(ProgramTest, SearchFillsThePagesAndTheFileListPlaysTheGroupClicked) {
     EXPECT_TRUE(pages->criteriaEnabled);
 
     // Only the second group passes the criteria; the file list still shows
-    // both, and its first row plays the first group.
+    // both, and its first row plays the first group: the video page's list
+    // goes back to every group for it, and the picker's indexes with it.
     pages->criteria.hasRange = true;
     pages->criteria.start = main.Results().groups[1].set.start;
     pages->criteria.end = pages->criteria.start;
@@ -404,7 +405,9 @@ TEST_F(ProgramTest, SearchFillsThePagesAndTheFileListPlaysTheGroupClicked) {
     ASSERT_TRUE(PumpUntil([&] { return !main.IsLoadingVisible(); }));
     ASSERT_EQ(main.VideoGroups().size(), 1u);
     PostWindowMessage(&main, UM_FILE_LIST_NOTIFY, kFileListDoubleClick, 0);
-    PostWindowMessage(&main, UM_PICKER_SELECT, 0, 0);
+    ProcessEvents();
+    EXPECT_EQ(main.VideoGroups().size(), 2u);
+    PostWindowMessage(&main, UM_PICKER_SELECT, 1, 0);
     PostWindowMessage(&main, UM_PICKER_SELECT, 5, 0);  // out of range: nothing
     ProcessEvents();
     ASSERT_EQ(pages->played.size(), 2u);

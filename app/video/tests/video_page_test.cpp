@@ -21,11 +21,12 @@
 
 namespace {
 
-// Small ".264" groups of two seconds, one per period.
-std::vector<FileGroupRecord> SmallGroups(int channels, int periods, const std::string& name) {
+// Small ".264" groups, one per period, of two seconds unless said.
+std::vector<FileGroupRecord> SmallGroups(int channels, int periods, const std::string& name,
+                                         int seconds = 2) {
   MediumOptions options;
   options.channels = channels;
-  options.seconds = 2;
+  options.seconds = seconds;
   options.periods = periods;
   options.width = 176;
   options.height = 144;
@@ -35,6 +36,13 @@ std::vector<FileGroupRecord> SmallGroups(int channels, int periods, const std::s
 
 const std::vector<FileGroupRecord>& FourChannelGroups() {
   static const std::vector<FileGroupRecord> groups = SmallGroups(4, 2, "four");
+  return groups;
+}
+
+// For tests that look at pictures still coming: long enough that the group
+// does not end, and the cells empty, while they look on a slow machine.
+const std::vector<FileGroupRecord>& PlayingGroups() {
+  static const std::vector<FileGroupRecord> groups = SmallGroups(4, 1, "playing", 40);
   return groups;
 }
 
@@ -69,7 +77,7 @@ class VideoPageTest : public testing::Test {
 };
 
 TEST_F(VideoPageTest, PlayingAGroupRunsTheStepsInOrderAndFillsEveryCell) {
-  const std::vector<FileGroupRecord>& groups = FourChannelGroups();
+  const std::vector<FileGroupRecord>& groups = PlayingGroups();
   Load(groups);
   ASSERT_TRUE(page.PlayGroup(0));
   EXPECT_EQ(owner.calls, (std::vector<std::string>{"first-gps", "opened"}))
@@ -178,7 +186,7 @@ TEST_F(VideoPageTest, AGroupOfTenChannelsShowsNineAndNamesTheTenth) {
 }
 
 TEST_F(VideoPageTest, DraggedRectangleAppearsOnThePictureAndZooms) {
-  const std::vector<FileGroupRecord>& groups = FourChannelGroups();
+  const std::vector<FileGroupRecord>& groups = PlayingGroups();
   Load(groups);
   ASSERT_TRUE(page.PlayGroup(0));
   ASSERT_TRUE(PicturesInCells(4));
@@ -203,7 +211,7 @@ TEST_F(VideoPageTest, DraggedRectangleAppearsOnThePictureAndZooms) {
 TEST_F(VideoPageTest, AlarmLineIsDrawnRedOnEveryChannelWhileSwitchedOn) {
   CSetting* setting = CSetting::GetInstance();
   setting->SetIoAlarm(1);
-  const std::vector<FileGroupRecord>& groups = FourChannelGroups();
+  const std::vector<FileGroupRecord>& groups = PlayingGroups();
   Load(groups);
   ASSERT_TRUE(page.PlayGroup(0));
   ASSERT_TRUE(PicturesInCells(4));
@@ -223,7 +231,7 @@ TEST_F(VideoPageTest, AlarmLineIsDrawnRedOnEveryChannelWhileSwitchedOn) {
 TEST_F(VideoPageTest, HoverFrameWaitsForAPictureSizeAndShowsTheMoment) {
   page.OnHover(CDlgCtrlBar::kProgressId, 1000);
   EXPECT_EQ(page.HoverWindow(), nullptr) << "nothing open: no size, no duration";
-  const std::vector<FileGroupRecord>& groups = FourChannelGroups();
+  const std::vector<FileGroupRecord>& groups = PlayingGroups();
   Load(groups);
   ASSERT_TRUE(page.PlayGroup(0));
   ASSERT_TRUE(PumpUntil([&] { return page.GetCell(0)->PictureWidth() == 176; }));
