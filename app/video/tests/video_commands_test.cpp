@@ -353,6 +353,12 @@ TEST_F(VideoCommandsTest, SnapshotKeepsTheMomentOfTheCommandAndAsksBeforeReplaci
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(Difference(QImage(path), first), 0);
 
+  // "Yes": replaced by the picture of this command, one unlike the first.
+  page.Player().Seek(20000);
+  ASSERT_TRUE(PumpUntil([&] {
+    return page.Player().CaptureBmp(later, 0) &&
+           Difference(QImage(QString::fromStdString(later)), first) > 3;
+  }));
   taken = QImage();
   choices = {path};
   replies = {IDOK};
