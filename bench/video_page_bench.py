@@ -10,8 +10,8 @@ that figures before and after a change meet the same load. The program runs
 under xvfb-run on a screen of the given size (its window fills it), logs in
 with xdotool, searches the D1 medium of play_bench.py with as many channels
 as cells (realistic content, 30 s) given on its command line and, on the
-video page, plays the group picked in the picker strip at rate 0, in full
-screen when asked. Its CPU (utime + stime of the process) and its threads'
+video page, plays the group picked in the picker strip at rate 0 in that
+many cells, in full screen when asked. Its CPU (utime + stime of the process) and its threads'
 context switches (wake-ups) from 4 s to 16 s after the pick are set against
 "ffmpeg -threads 1" decoding the same frames of the same streams; what the
 program spends beyond that is the share outside decoding (drawing, scaling,
@@ -34,12 +34,13 @@ LOGIN, PASSWORD = "admin", "418257"
 
 
 # On each screen: the login box's fields, the video page's tab, the first
-# item of the picker and a point inside the first cell.
+# item of the picker, the 9-cell button of the control bar and a point inside
+# the first cell.
 PLACES = {
     "1280x720": {"user": (670, 307), "password": (670, 343), "video_tab": (560, 25),
-                 "first_item": (955, 110), "first_cell": (300, 200)},
+                 "first_item": (955, 110), "nine_cells": (516, 560), "first_cell": (300, 200)},
     "1920x1080": {"user": (990, 487), "password": (990, 523), "video_tab": (719, 25),
-                  "first_item": (554, 449), "first_cell": (700, 400)},
+                  "first_item": (554, 449), "nine_cells": (516, 812), "first_cell": (700, 400)},
 }
 
 
@@ -61,9 +62,11 @@ def program_switches(pid):
     return total
 
 
-def run_program(build, medium, screen, full_screen):
+def run_program(build, medium, screen, cells, full_screen):
     """CPU seconds and context switches of the program over the steady span."""
     at = PLACES[screen]
+    nine = (f"sleep 1\nxdotool mousemove {at['nine_cells'][0]} {at['nine_cells'][1]} click 1\n"
+            if cells == 9 else "")
     home = tempfile.mkdtemp(prefix="video-page-bench-")
     script = os.path.join(home, "drive.sh")
     result = os.path.join(home, "cpu")
@@ -84,7 +87,7 @@ def run_program(build, medium, screen, full_screen):
             xdotool mousemove {at['video_tab'][0]} {at['video_tab'][1]} click 1
             sleep 2
             xdotool mousemove {at['first_item'][0]} {at['first_item'][1]} click 1 click --repeat 2 1
-            """) + full + textwrap.dedent(f"""\
+            """) + nine + full + textwrap.dedent(f"""\
             python3 - $pid <<'PY' > {result}
             import sys, time
             sys.path.insert(0, "{os.path.dirname(os.path.abspath(__file__))}")
@@ -142,7 +145,8 @@ def main():
         decode = play_bench.cli_steady_ms_per_ch_s(streams)
         cli.append(decode)
         for build in order:
-            cpu, switches = run_program(build, medium, args.screen, args.full_screen)
+            cpu, switches = run_program(build, medium, args.screen, args.cells,
+                                        args.full_screen)
             ours[build].append(cpu * 1000 / (channels * span_s))
             wakeups[build].append(switches / span_s)
             ratios[build].append(ours[build][-1] / decode)
