@@ -171,6 +171,8 @@ Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width
   const auto [low, high] = std::minmax_element(columns_.begin() + halved_count_, columns_.end());
   span_first_ = *low & ~1;
   span_.resize(static_cast<size_t>(*high - span_first_ + 1));
+  for (int i = halved_count_; i < count; ++i) span_offsets_.push_back(columns_[i] - span_first_);
+  if (avx2) pick_ = PickAvx2;
 }
 
 void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v,
@@ -187,7 +189,10 @@ void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint
   constexpr int kFewColumns = 8;
   if (!row_ || count - done <= kFewColumns) return Scalar(y, u, v, done, dst);
   ConvertRun(y, u, v, span_first_, static_cast<int>(span_.size()), span_.data());
-  for (int i = done; i < count; ++i) dst[i] = span_[columns_[i] - span_first_];
+  uint32_t* out = dst + done;
+  const int picks = count - done;
+  int picked = pick_ ? pick_(span_.data(), span_offsets_.data(), out, picks) : 0;
+  for (; picked < picks; ++picked) out[picked] = span_[span_offsets_[picked]];
 }
 
 void Yv12ColumnConverter::ConvertRun(const uint8_t* y, const uint8_t* u, const uint8_t* v,

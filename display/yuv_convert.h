@@ -53,6 +53,7 @@ class Yv12ColumnConverter {
  private:
   using HalvedRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int);
   using VectorRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int);
+  using Pick = int (*)(const uint32_t*, const int*, uint32_t*, int);
 
   // width pixels of a row from column `first` (even) on.
   void ConvertRun(const uint8_t* y, const uint8_t* u, const uint8_t* v, int first, int width,
@@ -73,6 +74,9 @@ class Yv12ColumnConverter {
   // cheaper than converting the picked pixels one by one.
   int span_first_ = 0;
   std::vector<uint32_t> span_;
+  // Where in span_ each column from halved_count_ on lies.
+  std::vector<int> span_offsets_;
+  Pick pick_ = nullptr;
 };
 
 // The exported form: destination stride in pixels (3 bytes each); a negative
