@@ -1,6 +1,8 @@
 // Colour conversion (the automatic path, which is AVX2 where the processor has
-// it, and the SSE2 and scalar paths) against libswscale, and one whole picture drawn into a
-// window in a YV12 surface mode and in GDI mode.
+// it, and the SSE2 and scalar paths) against libswscale, a D1 picture scaled
+// and converted into each cell size of the video page ("ns_per_px": per
+// output pixel), and one whole picture drawn into a window in a YV12 surface
+// mode and in GDI mode.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -8,10 +10,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QImage>
 #include <random>
 #include <vector>
 
 #include "display/soft_display.h"
+#include "display/stretch_blit.h"
 #include "display/vexo.h"
 #include "display/yuv_convert.h"
 #include "platform/window/offscreen_window.h"
@@ -66,6 +70,23 @@ void BM_SwscaleYuv420pToBgr24(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Arguments: cell width and height; the picture is D1 (704 x 576).
+void BM_StretchYv12(benchmark::State& state) {
+  const Frame f(704, 576);
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const vexo::Yv12Picture picture{f.y.data(),  f.u.data(), f.v.data(), f.width,
+                                  f.width / 2, f.width,    f.height};
+  QImage cell(width, height, QImage::Format_RGB32);
+  vexo::Yv12Stretch stretch;
+  for (auto _ : state) {
+    stretch.Draw(picture, RECT{0, 0, f.width, f.height}, &cell, RECT{0, 0, width, height}, false);
+    benchmark::DoNotOptimize(cell.constBits());
+  }
+  state.counters["ns_per_px"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * width * height * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // Arguments: picture width and height, window width and height.
 void DrawBench(benchmark::State& state, const vexo::DisplayCaps& caps) {
   vexo::CSoftDisplay::SetDeviceCaps(caps);
@@ -101,11 +122,21 @@ BENCHMARK(BM_SwscaleYuv420pToBgr24)
     ->Args({704, 576})
     ->Args({1280, 720})
     ->Unit(benchmark::kMicrosecond);
-// Same size, and a D1 picture into a CIF cell (a 2 x 2 layout).
-BENCHMARK(BM_DrawYUV420Mode0)
-    ->Args({1280, 720, 1280, 720})
-    ->Args({704, 576, 352, 288})
-    ->Unit(benchmark::kMicrosecond);
+// The picture views of the video page's cells (fill mode): 4 and 9 cells of
+// a 1280 x 720 window, 4 and 9 cells of a 1920 x 1080 screen in full screen;
+// then 1:1 and the exact half of a D1 picture.
+constexpr int kCells[][2] = {{440, 226}, {290, 148}, {954, 530},
+                             {634, 352}, {704, 576}, {352, 288}};
+void Cells(benchmark::internal::Benchmark* b) {
+  for (const auto& cell : kCells) b->Args({cell[0], cell[1]});
+}
+// Same size, then a D1 picture into each cell.
+void PicturesIntoCells(benchmark::internal::Benchmark* b) {
+  b->Args({1280, 720, 1280, 720});
+  for (const auto& cell : kCells) b->Args({704, 576, cell[0], cell[1]});
+}
+BENCHMARK(BM_StretchYv12)->Apply(Cells)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawYUV420Mode0)->Apply(PicturesIntoCells)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawYUV420Gdi)
     ->Args({1280, 720, 1280, 720})
     ->Args({704, 576, 352, 288})

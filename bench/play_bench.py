@@ -9,11 +9,14 @@ well, so that figures before and after a change meet the same load.
 
 Media: 704x576 at 25 fps, 30 s, 4 and 9 channels, of realistic content
 (--picture realistic, near 2 Mbit/s) and of the test picture. Cases:
-- play: rate 0, steady state from 4 s to 16 s of media, against
+- play: rate 0 into 352x288 cells (the exact half) and, for realistic
+  content, into 440x226 ones (a cell of the video page), steady state from
+  4 s to 16 s of media, against
   "ffmpeg -threads 1" decoding the same frames (frames 100-399 of each
   stream: the CPU of decoding 400 frames less that of decoding 100, each
   in a process of its own); opening is reported apart.
-- paused / ended: CPU of a 4-channel group paused, or held at its end.
+- paused / ended: CPU and wake-ups of a 4-channel group paused, or held at
+  its end, one channel heard.
 - rate 6: pictures presented a second and CPU, 4 channels.
 Peak memory per channel comes from the play cases (each a fresh process).
 Medians over the rounds are printed as a Markdown table.
@@ -27,6 +30,7 @@ import sys
 import tempfile
 
 SECONDS = 30
+HALF_CELL, PAGE_CELL = "352x288", "440x226"
 FROM_MS, TO_MS = 4000, 16000
 FPS = 25
 
@@ -60,6 +64,12 @@ def make_media(build, root, counts):
                 streams.append(stream)
             media[(content, channels)] = (grecs, streams)
     return media
+
+
+def play_cases(media):
+    """(content, channels, cell) of each play case."""
+    return [(content, channels, cell) for (content, channels) in media
+            for cell in ((HALF_CELL, PAGE_CELL) if content == "realistic" else (HALF_CELL,))]
 
 
 def case_tool(build):
@@ -98,15 +108,16 @@ def main():
 
     for rnd in range(args.rounds):
         order = builds if rnd % 2 == 0 else builds[::-1]
-        for (content, channels), (grecs, streams) in media.items():
-            case = f"play {content} {channels}"
+        for (content, channels, cell) in play_cases(media):
+            grecs, streams = media[(content, channels)]
+            case = f"play {content} {channels} {cell}"
             sides = order + ["cli"] if rnd % 2 == 0 else ["cli"] + order
             for side in sides:
                 if side == "cli":
                     record(case, side, {"cpu_ms_per_ch_s": cli_steady_ms_per_ch_s(streams)})
                 else:
                     record(case, side, values(run([case_tool(side), "play", str(FROM_MS),
-                                                   str(TO_MS)] + grecs)))
+                                                   str(TO_MS), cell] + grecs)))
         if ("realistic", 4) not in media:
             continue
         for content in ("realistic", "test"):
@@ -127,8 +138,8 @@ def main():
     print(f"\nMedians of {args.rounds} rounds; media in {root}\n")
     print("| case | " + " | ".join(f"{n}" for n in names) + " |")
     print("|---|" + "---|" * len(names))
-    for (content, channels) in media:
-        case = f"play {content} {channels}"
+    for (content, channels, cell) in play_cases(media):
+        case = f"play {content} {channels} {cell}"
         cli = med(case, "cli", "cpu_ms_per_ch_s")
         cells = []
         for b in builds:
@@ -138,7 +149,7 @@ def main():
             cells.append(f"{ours:.1f} ms/ch-s vs cli {cli:.1f}: ratio {statistics.median(ratios):.2f}"
                          f"; open {med(case, b, 'open_cpu_s'):.2f} s CPU"
                          f"; peak {med(case, b, 'peak_mb_per_ch'):.1f} MB/ch")
-        print(f"| {case}xD1 rate 0 | " + " | ".join(cells) + " |")
+        print(f"| play {content} {channels}xD1 into {cell}, rate 0 | " + " | ".join(cells) + " |")
     for content in ("realistic", "test") if ("realistic", 4) in media else ():
         case = f"rate6 {content} 4"
         print(f"| {case}xD1 | " + " | ".join(
@@ -149,7 +160,8 @@ def main():
     for state in ("paused", "ended") if ("realistic", 4) in media else ():
         case = f"{state} 4"
         print(f"| {state} 4xD1 | " + " | ".join(
-            f"{med(case, b, 'cpu_percent'):.4f} % of a core" for b in builds) + " |")
+            f"{med(case, b, 'cpu_percent'):.4f} % of a core, "
+            f"{med(case, b, 'wakeups_per_s'):.1f} wake-ups/s" for b in builds) + " |")
 
 
 if __name__ == "__main__":

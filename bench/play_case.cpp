@@ -1,15 +1,16 @@
 // One playback measurement in a process of its own, for bench/play_bench.py,
 // which runs the cases of both sides interleaved. Every case prints one line
-// of name=value pairs. Cells are 352 x 288, as a 2 x 2 layout gives them;
-// sound is off, so that only video is set against the CLI's decoding.
+// of name=value pairs. Cells are 352 x 288 unless given; sound is off while
+// playing, so that only video is set against the CLI's decoding.
 //
 //   bench_play_case extract GREC OUT.264   the channel's H.264 stream
-//   bench_play_case play FROM_MS TO_MS GREC...
-//       rate 0: CPU from opening until the clock reaches FROM_MS (open_*),
-//       then per channel-second of media from FROM_MS to TO_MS (steady_*);
-//       the rise of the peak resident size over the loaded program, per
-//       channel (peak_mb_per_ch)
+//   bench_play_case play FROM_MS TO_MS WIDTHxHEIGHT GREC...
+//       rate 0 into cells of that size: CPU from opening until the clock
+//       reaches FROM_MS (open_*), then per channel-second of media from
+//       FROM_MS to TO_MS (steady_*); the rise of the peak resident size over
+//       the loaded program, per channel (peak_mb_per_ch)
 //   bench_play_case paused|ended GREC...   idle CPU in percent of one core
+//       and wake-ups a second, the first channel heard
 //   bench_play_case rate RATE GREC...      pictures presented a second and
 //       CPU while playing from the start at RATE
 #include <algorithm>
@@ -41,10 +42,11 @@ int Fail(const char* what) {
   return 1;
 }
 
-int Play(int fromMs, int toMs, const std::vector<std::string>& paths) {
+int Play(int fromMs, int toMs, int cellWidth, int cellHeight,
+         const std::vector<std::string>& paths) {
   const long baseKb = bench::StatusKb("VmRSS:");
   const double cpu0 = CpuSeconds();
-  Group group(paths, kCellWidth, kCellHeight);
+  Group group(paths, cellWidth, cellHeight);
   if (!group.opened()) return Fail("the group did not open");
   _KAMU_Play(group.play());
   if (!group.WaitForClock(fromMs, kTimeoutMs)) return Fail("the clock did not reach FROM_MS");
@@ -65,8 +67,11 @@ int Play(int fromMs, int toMs, const std::vector<std::string>& paths) {
 // CPU over five seconds of a group paused after a second of play, or held
 // at its end after playing its last two seconds.
 int Idle(bool paused, const std::vector<std::string>& paths) {
+  // No sound device is needed to hear a channel.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   Group group(paths, kCellWidth, kCellHeight);
   if (!group.opened()) return Fail("the group did not open");
+  _KAMU_PlaySound(group.play(), 0);
   _KAMU_Play(group.play());
   if (paused) {
     SleepMs(1000);
@@ -80,9 +85,13 @@ int Idle(bool paused, const std::vector<std::string>& paths) {
   }
   SleepMs(500);
   const double cpu0 = CpuSeconds(), wall0 = WallSeconds();
+  const long switches0 = bench::ContextSwitches();
   SleepMs(5000);
-  const double percent = (CpuSeconds() - cpu0) / (WallSeconds() - wall0) * 100;
-  std::printf("state=%s cpu_percent=%.4f\n", paused ? "paused" : "ended", percent);
+  const double wall = WallSeconds() - wall0;
+  // Less the one of this thread's own sleep.
+  const double wakeups = (bench::ContextSwitches() - switches0 - 1) / wall;
+  std::printf("state=%s cpu_percent=%.4f wakeups_per_s=%.1f\n", paused ? "paused" : "ended",
+              (CpuSeconds() - cpu0) / wall * 100, wakeups);
   return 0;
 }
 
@@ -113,9 +122,10 @@ int main(int argc, char** argv) {
   bench::Setup(TARNVIEW_BIN_DIR);
   const std::string mode = argv[1];
   if (mode == "extract" && argc == 4) return bench::ExtractStream(argv[2], argv[3]) ? 0 : 1;
-  if (mode == "play" && argc > 4) {
-    return Play(std::atoi(argv[2]), std::atoi(argv[3]),
-                std::vector<std::string>(argv + 4, argv + argc));
+  int width = 0, height = 0;
+  if (mode == "play" && argc > 5 && std::sscanf(argv[4], "%dx%d", &width, &height) == 2) {
+    return Play(std::atoi(argv[2]), std::atoi(argv[3]), width, height,
+                std::vector<std::string>(argv + 5, argv + argc));
   }
   if (mode == "paused" || mode == "ended") {
     return Idle(mode == "paused", std::vector<std::string>(argv + 2, argv + argc));

@@ -31,6 +31,12 @@ long StatusKb(const char* field) {
   return 0;
 }
 
+long ContextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void Setup(const std::string& binDir) {

@@ -19,6 +19,9 @@ namespace bench {
 double CpuSeconds();
 // Resident kilobytes now ("VmRSS:") or at the peak ("VmHWM:").
 long StatusKb(const char* field);
+// Context switches of all the process's threads so far: a thread waking
+// from a wait, or made to give way.
+long ContextSwitches();
 void SleepMs(int ms);
 
 // Loads the plug-ins of the build's program folder once.

@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """The whole program playing on its video page, against the ffmpeg CLI.
 
-    bench/video_page_bench.py BUILD [--rounds N] [--media DIR]
+    bench/video_page_bench.py BUILD [BUILD...] [--rounds N] [--media DIR]
+        [--screen 1280x720|1920x1080] [--cells 4|9] [--full-screen]
 
 BUILD is a Release build folder (bin/tarnview, bin/tarnview-make-medium and
-bench/bench_play_case in it). The program runs under xvfb-run on a 1280x720
-screen (its window fills it), logs in with xdotool, searches the 4-channel
-D1 medium of play_bench.py (realistic content, 30 s) given on its command
-line and, on the video page, plays the group picked in the picker strip in the 4-cell layout at
-rate 0. Its CPU (utime + stime of the process) from 4 s to 16 s after the
-pick is set against "ffmpeg -threads 1" decoding the same frames of the same
-streams; what the program spends beyond that is the share outside decoding
-(drawing, scaling, sound, the page, charts and map).
+bench/bench_play_case in it); given two or more, their runs take turns, so
+that figures before and after a change meet the same load. The program runs
+under xvfb-run on a screen of the given size (its window fills it), logs in
+with xdotool, searches the D1 medium of play_bench.py with as many channels
+as cells (realistic content, 30 s) given on its command line and, on the
+video page, plays the group picked in the picker strip at rate 0 in that
+many cells, in full screen when asked. Its CPU (utime + stime of the process) and its threads'
+context switches (wake-ups) from 4 s to 16 s after the pick are set against
+"ffmpeg -threads 1" decoding the same frames of the same streams; what the
+program spends beyond that is the share outside decoding (drawing, scaling,
+sound, the page, charts and map).
 """
 import argparse
+import glob
 import os
 import shutil
 import statistics
@@ -21,18 +26,22 @@ import subprocess
 import sys
 import tempfile
 import textwrap
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play_bench  # noqa: E402
 
-CHANNELS = 4
-SCREEN = "1280x720"
-# The login box's fields, the video page's tab and the first picker item on
-# that screen.
-USER_FIELD, PASSWORD_FIELD = (670, 307), (670, 343)
-VIDEO_TAB, FIRST_ITEM = (560, 25), (955, 110)
 LOGIN, PASSWORD = "admin", "418257"
+
+
+# On each screen: the login box's fields, the video page's tab, the first
+# item of the picker, the 9-cell button of the control bar and a point inside
+# the first cell.
+PLACES = {
+    "1280x720": {"user": (670, 307), "password": (670, 343), "video_tab": (560, 25),
+                 "first_item": (955, 110), "nine_cells": (516, 560), "first_cell": (300, 200)},
+    "1920x1080": {"user": (990, 487), "password": (990, 523), "video_tab": (719, 25),
+                  "first_item": (554, 449), "nine_cells": (516, 812), "first_cell": (700, 400)},
+}
 
 
 def program_cpu_s(pid):
@@ -41,11 +50,28 @@ def program_cpu_s(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def run_program(build, medium):
-    """CPU seconds of the program over the steady span, and its pid's life."""
+def program_switches(pid):
+    """Context switches of the program's threads alive now."""
+    total = 0
+    for status in glob.glob(f"/proc/{pid}/task/*/status"):
+        try:
+            with open(status) as f:
+                total += sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total
+
+
+def run_program(build, medium, screen, cells, full_screen):
+    """CPU seconds and context switches of the program over the steady span."""
+    at = PLACES[screen]
+    nine = (f"sleep 1\nxdotool mousemove {at['nine_cells'][0]} {at['nine_cells'][1]} click 1\n"
+            if cells == 9 else "")
     home = tempfile.mkdtemp(prefix="video-page-bench-")
     script = os.path.join(home, "drive.sh")
     result = os.path.join(home, "cpu")
+    full = (f"xdotool mousemove {at['first_cell'][0]} {at['first_cell'][1]} click 3\n"
+            "sleep 1\nxdotool key Up Return\n") if full_screen else ""
     with open(script, "w") as f:
         f.write(textwrap.dedent(f"""\
             export HOME={home} XDG_CONFIG_HOME={home}/config XDG_DATA_HOME={home}/data
@@ -54,64 +80,90 @@ def run_program(build, medium):
             {build}/bin/tarnview {medium}/ >/dev/null 2>&1 &
             pid=$!
             sleep 6
-            xdotool mousemove {USER_FIELD[0]} {USER_FIELD[1]} click 1 type {LOGIN}
-            xdotool mousemove {PASSWORD_FIELD[0]} {PASSWORD_FIELD[1]} click 1 type {PASSWORD}
+            xdotool mousemove {at['user'][0]} {at['user'][1]} click 1 type {LOGIN}
+            xdotool mousemove {at['password'][0]} {at['password'][1]} click 1 type {PASSWORD}
             xdotool key Return
             sleep 8
-            xdotool mousemove {VIDEO_TAB[0]} {VIDEO_TAB[1]} click 1
+            xdotool mousemove {at['video_tab'][0]} {at['video_tab'][1]} click 1
             sleep 2
-            xdotool mousemove {FIRST_ITEM[0]} {FIRST_ITEM[1]} click 1 click --repeat 2 1
+            xdotool mousemove {at['first_item'][0]} {at['first_item'][1]} click 1 click --repeat 2 1
+            """) + nine + full + textwrap.dedent(f"""\
             python3 - $pid <<'PY' > {result}
             import sys, time
             sys.path.insert(0, "{os.path.dirname(os.path.abspath(__file__))}")
-            from video_page_bench import program_cpu_s
+            from video_page_bench import program_cpu_s, program_switches
             pid = int(sys.argv[1])
             time.sleep({play_bench.FROM_MS / 1000})
-            first = program_cpu_s(pid)
+            cpu, switches = program_cpu_s(pid), program_switches(pid)
             time.sleep({(play_bench.TO_MS - play_bench.FROM_MS) / 1000})
-            print(program_cpu_s(pid) - first)
+            print(program_cpu_s(pid) - cpu, program_switches(pid) - switches)
             PY
-            kill $pid
+            if [ -n "$SHOT" ]; then
+              ffmpeg -loglevel error -f x11grab -video_size {screen} -i "$DISPLAY" -frames:v 1 "$SHOT"
+            fi
+            # Sound makes the program deaf to SIGTERM.
+            kill -KILL $pid
             """))
-    subprocess.run(["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN}x24", "bash", script],
+    subprocess.run(["xvfb-run", "-a", "-s", f"-screen 0 {screen}x24", "bash", script],
                    check=True, capture_output=True)
     with open(result) as f:
-        cpu = float(f.read())
+        cpu, switches = (float(v) for v in f.read().split())
     shutil.rmtree(home, ignore_errors=True)
-    return cpu
+    return cpu, switches
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("build")
+    parser.add_argument("builds", nargs="+")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--media", help="folder that keeps the media between runs")
+    parser.add_argument("--screen", choices=sorted(PLACES), default="1280x720")
+    parser.add_argument("--cells", type=int, choices=(4, 9), default=4)
+    parser.add_argument("--full-screen", action="store_true")
     args = parser.parse_args()
-    build = os.path.abspath(args.build)
+    builds = [os.path.abspath(b) for b in args.builds]
     root = args.media or tempfile.mkdtemp(prefix="play-bench-")
     os.makedirs(root, exist_ok=True)
-    media = play_bench.make_media(build, root, [CHANNELS])
-    grecs, streams = media[("realistic", CHANNELS)]
+    channels = args.cells
+    media = play_bench.make_media(builds[0], root, [channels])
+    grecs, streams = media[("realistic", channels)]
     # The program searches a folder of its own: beside the recordings lie
     # the extracted streams, which it would find as recordings too.
-    medium = os.path.join(root, f"program-{CHANNELS}")
+    medium = os.path.join(root, f"program-{channels}")
     day = os.path.join(medium, os.path.basename(os.path.dirname(grecs[0])))
     if not os.path.isdir(day):
         os.makedirs(day)
         for grec in grecs:
             shutil.copy(grec, day)
     span_s = (play_bench.TO_MS - play_bench.FROM_MS) / 1000
-    ours, cli = [], []
-    for _ in range(args.rounds):
-        ours.append(run_program(build, medium) * 1000 / (CHANNELS * span_s))
-        cli.append(play_bench.cli_steady_ms_per_ch_s(streams))
-        print(f"program {ours[-1]:.1f} ms/ch-s, cli {cli[-1]:.1f} ms/ch-s", file=sys.stderr)
-    program, decode = statistics.median(ours), statistics.median(cli)
+    ours = {b: [] for b in builds}
+    wakeups = {b: [] for b in builds}
+    ratios = {b: [] for b in builds}
+    cli = []
+    for rnd in range(args.rounds):
+        order = builds if rnd % 2 == 0 else builds[::-1]
+        decode = play_bench.cli_steady_ms_per_ch_s(streams)
+        cli.append(decode)
+        for build in order:
+            cpu, switches = run_program(build, medium, args.screen, args.cells,
+                                        args.full_screen)
+            ours[build].append(cpu * 1000 / (channels * span_s))
+            wakeups[build].append(switches / span_s)
+            ratios[build].append(ours[build][-1] / decode)
+            print(f"{os.path.basename(build)}: program {ours[build][-1]:.1f} ms/ch-s, "
+                  f"{wakeups[build][-1]:.0f} wake-ups/s, cli {decode:.1f} ms/ch-s",
+                  file=sys.stderr)
+    layout = f"{channels} cells of {args.screen}" + (", full screen" if args.full_screen else "")
     print(f"\nMedians of {args.rounds} rounds; media in {root}\n")
-    print("| case | program | ffmpeg -threads 1 | ratio | outside decoding |")
-    print("|---|---|---|---|---|")
-    print(f"| {CHANNELS}xD1 realistic, 4 cells of {SCREEN}, rate 0 | {program:.1f} ms/ch-s | "
-          f"{decode:.1f} ms/ch-s | {program / decode:.2f} | {1 - decode / program:.0%} |")
+    print("| build | case | program | ffmpeg -threads 1 | ratio | outside decoding | wake-ups |")
+    print("|---|---|---|---|---|---|---|")
+    decode = statistics.median(cli)
+    for build in builds:
+        program = statistics.median(ours[build])
+        print(f"| {os.path.basename(build)} | {channels}xD1 realistic, {layout}, rate 0 | "
+              f"{program:.1f} ms/ch-s | {decode:.1f} ms/ch-s | "
+              f"{statistics.median(ratios[build]):.2f} | {1 - decode / program:.0%} | "
+              f"{statistics.median(wakeups[build]):.0f}/s |")
 
 
 if __name__ == "__main__":

@@ -94,12 +94,7 @@ void Yv12Stretch::Plan(const Framing& framing, const QImage& dst) {
   y0_ = plan.y0;
   y1_ = plan.y1;
   count_ = plan.x1 - plan.x0;
-  // A run of source columns that steps by one from an even column converts as
-  // a picture of its own, on the vector path.
-  first_ = plan.source_x[0];
-  straight_ =
-      !framing.mirror && first_ % 2 == 0 && plan.source_x[count_ - 1] == first_ + count_ - 1;
-  columns_.emplace(straight_ ? std::vector<int>{} : std::move(plan.source_x), framing.src_width);
+  columns_.emplace(std::move(plan.source_x), framing.src_width);
 }
 
 void Yv12Stretch::Draw(const Yv12Picture& src, const RECT& src_rect, QImage* dst,
@@ -126,13 +121,7 @@ void Yv12Stretch::Draw(const Yv12Picture& src, const RECT& src_rect, QImage* dst
     const uint8_t* y = src.y + static_cast<ptrdiff_t>(sy) * src.y_stride;
     const uint8_t* u = src.u + static_cast<ptrdiff_t>(sy / 2) * src.uv_stride;
     const uint8_t* v = src.v + static_cast<ptrdiff_t>(sy / 2) * src.uv_stride;
-    if (straight_) {
-      const Yv12Picture row{
-          y + first_, u + first_ / 2, v + first_ / 2, src.y_stride, src.uv_stride, count_, 1};
-      Yv12ToRgb32(row, reinterpret_cast<uint8_t*>(out), 0);
-    } else {
-      columns_->Convert(y, u, v, out);
-    }
+    columns_->Convert(y, u, v, out);
     previous = sy;
     previous_out = out;
   }

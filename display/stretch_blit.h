@@ -43,8 +43,7 @@ class Yv12Stretch {
 
   std::optional<Framing> framing_;
   bool drawable_ = false;
-  int x0_ = 0, y0_ = 0, y1_ = 0, count_ = 0, first_ = 0;
-  bool straight_ = false;
+  int x0_ = 0, y0_ = 0, y1_ = 0, count_ = 0;
   std::optional<Yv12ColumnConverter> columns_;
 };
 

@@ -21,6 +21,11 @@ bool Playable(const WAVEFORMATEX& format, int buffer_bytes) {
          (format.wBitsPerSample == 8 || format.wBitsPerSample == 16) && buffer_bytes > 0;
 }
 
+// SDL keeps data for each thread that calls it and frees it only for threads
+// of its own; the sound is started and stopped on the player's threads too
+// (its clock thread at the end of a group).
+void ReleaseThreadData() { SDL_TLSCleanup(); }
+
 // Silence: the mid value of unsigned 8-bit samples, zero for signed 16-bit ones.
 uint8_t SilenceOf(int bits) { return bits == 8 ? 0x80 : 0x00; }
 
@@ -46,7 +51,10 @@ bool CWaveOut::OpenDevice() {
   // SDL's own quit handlers would swallow SIGTERM and SIGINT: the process
   // that plays decides what those signals do.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    ReleaseThreadData();
+    return false;
+  }
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(format_.nSamplesPerSec);
   want.format = format_.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -60,11 +68,9 @@ bool CWaveOut::OpenDevice() {
   want.userdata = this;
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  return true;
+  if (device_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  ReleaseThreadData();
+  return device_ != 0;
 }
 
 int CWaveOut::Play() {
@@ -96,6 +102,7 @@ void CWaveOut::Stop() {
     std::lock_guard sdl(SdlMutex());
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ReleaseThreadData();
   }
   device_ = 0;
   for (auto& buffer : buffers_) std::vector<uint8_t>().swap(buffer);

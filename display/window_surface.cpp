@@ -93,11 +93,10 @@ BltResult CWindowSurface::StretchYuvAndPresent(const Yv12Picture& picture, const
   if (paint) {
     // A view of the canvas: painting through it must not detach the canvas.
     PaintContext dc(QImage(canvas_.bits(), canvas_.width(), canvas_.height(),
-                           canvas_.bytesPerLine(), canvas_.format()));
-    QPainter& painter = dc.painter();
-    painter.setClipRect(QRect(dst_rect.left, dst_rect.top, dst_rect.right - dst_rect.left,
-                              dst_rect.bottom - dst_rect.top));
-    painter.setTransform(PictureToCanvas(src_rect, dst_rect, mirror));
+                           canvas_.bytesPerLine(), canvas_.format()),
+                    QRect(dst_rect.left, dst_rect.top, dst_rect.right - dst_rect.left,
+                          dst_rect.bottom - dst_rect.top),
+                    PictureToCanvas(src_rect, dst_rect, mirror));
     paint(&dc);
   }
   window_->presentSwap(canvas_);

@@ -91,10 +91,6 @@ VectorPair PairKernel(ConvertPath path, VectorPair sse2, VectorPair avx2) {
   return avx2_allowed ? avx2 : sse2;
 }
 
-// Pixels gathered for the vector kernel at a time: a whole number of steps
-// of both widths.
-constexpr int kGatherPixels = 64;
-
 // Picture lines 2k and 2k + 1 share a chroma row and are converted together;
 // an odd last line goes alone (as its own pair).
 void ConvertLinePairs(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, bool bottom_up,
@@ -153,19 +149,36 @@ void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, Con
 
 Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width)
     : columns_(std::move(columns)) {
-  if (GetCpuLevel() != kCpuSse2 || columns_.empty()) return;
-  const bool avx2 = HasAvx2();
-  own_chroma_ = avx2 ? RowOwnChromaToRgb32Avx2 : RowOwnChromaToRgb32Sse2;
+  const int count = static_cast<int>(columns_.size());
+  if (count == 0) return;
   const int first = columns_[0];
+  straight_ = first % 2 == 0;
+  for (int i = 1; straight_ && i < count; ++i) straight_ = columns_[i] == first + i;
+  if (GetCpuLevel() != kCpuSse2) return;
+  const bool avx2 = HasAvx2();
+  row_ = avx2 ? RowToRgb32Avx2 : RowToRgb32Sse2;
+  if (straight_) return;
   int steps = 1;
-  while (steps < static_cast<int>(columns_.size()) && columns_[steps] == first + 2 * steps) ++steps;
+  while (steps < count && columns_[steps] == first + 2 * steps) ++steps;
   halved_count_ = std::min(steps, (row_width - first) / 2);
-  // At least one step of the narrower kernel.
-  if (halved_count_ >= 16) halved_ = avx2 ? RowHalvedToRgb32Avx2 : RowHalvedToRgb32Sse2;
+  // At least one step of the kernel, which then does them all.
+  if (halved_count_ >= (avx2 ? 32 : 16)) {
+    halved_ = avx2 ? RowHalvedToRgb32Avx2 : RowHalvedToRgb32Sse2;
+  } else {
+    halved_count_ = 0;
+  }
+  if (halved_count_ == count) return;
+  const auto [low, high] = std::minmax_element(columns_.begin() + halved_count_, columns_.end());
+  span_first_ = *low & ~1;
+  span_.resize(static_cast<size_t>(*high - span_first_ + 1));
+  for (int i = halved_count_; i < count; ++i) span_offsets_.push_back(columns_[i] - span_first_);
+  if (avx2) pick_ = PickAvx2;
 }
 
 void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                  uint32_t* dst) const {
+                                  uint32_t* dst) {
+  const int count = static_cast<int>(columns_.size());
+  if (straight_) return ConvertRun(y, u, v, columns_[0], count, dst);
   int done = 0;
   if (halved_) {
     const int first = columns_[0];
@@ -174,41 +187,21 @@ void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint
   }
   // A few columns left behind by the halved kernel cost less one by one.
   constexpr int kFewColumns = 8;
-  if (own_chroma_ && static_cast<int>(columns_.size()) - done > kFewColumns) {
-    Gathered(y, u, v, done, dst);
-  } else {
-    Scalar(y, u, v, done, dst);
-  }
+  if (!row_ || count - done <= kFewColumns) return Scalar(y, u, v, done, dst);
+  ConvertRun(y, u, v, span_first_, static_cast<int>(span_.size()), span_.data());
+  uint32_t* out = dst + done;
+  const int picks = count - done;
+  int picked = pick_ ? pick_(span_.data(), span_offsets_.data(), out, picks) : 0;
+  for (; picked < picks; ++picked) out[picked] = span_[span_offsets_[picked]];
 }
 
-// The columns from `from` on are gathered a block at a time into rows the
-// vector kernel reads: their luma, and the chroma of even and of odd pixels
-// apart. A last, partial block is moved back to end at the last column (its
-// first columns are converted again, to the same bytes); fewer columns than a
-// block in all are converted through a spare row.
-void Yv12ColumnConverter::Gathered(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from,
-                                   uint32_t* dst) const {
-  uint8_t luma[kGatherPixels] = {}, u_even[kGatherPixels / 2] = {}, v_even[kGatherPixels / 2] = {},
-          u_odd[kGatherPixels / 2] = {}, v_odd[kGatherPixels / 2] = {};
-  uint32_t spare[kGatherPixels];
-  const int count = static_cast<int>(columns_.size());
-  for (int done = from; done < count; done += kGatherPixels) {
-    const int start = count >= kGatherPixels ? std::min(done, count - kGatherPixels) : done;
-    const int* block = columns_.data() + start;
-    const int n = std::min(kGatherPixels, count - start);
-    for (int i = 0; i < n; ++i) luma[i] = y[block[i]];
-    for (int i = 0; i < n; i += 2) {
-      u_even[i / 2] = u[block[i] / 2];
-      v_even[i / 2] = v[block[i] / 2];
-    }
-    for (int i = 1; i < n; i += 2) {
-      u_odd[i / 2] = u[block[i] / 2];
-      v_odd[i / 2] = v[block[i] / 2];
-    }
-    uint32_t* out = n == kGatherPixels ? dst + start : spare;
-    own_chroma_(luma, u_even, v_even, u_odd, v_odd, reinterpret_cast<uint8_t*>(out), kGatherPixels);
-    if (out == spare) std::memcpy(dst + start, spare, static_cast<size_t>(n) * 4);
-  }
+void Yv12ColumnConverter::ConvertRun(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                                     int first, int width, uint32_t* dst) const {
+  y += first;
+  u += first / 2;
+  v += first / 2;
+  auto* out = reinterpret_cast<uint8_t*>(dst);
+  RowToRgb32(y, u, v, out, row_ ? row_(y, u, v, out, width) : 0, width);
 }
 
 void Yv12ColumnConverter::Scalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from,

@@ -48,15 +48,16 @@ class Yv12ColumnConverter {
   Yv12ColumnConverter(std::vector<int> columns, int row_width);
 
   // One picture row (y) with the chroma rows that cover it (u, v).
-  void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst) const;
+  void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst);
 
  private:
   using HalvedRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int);
-  using OwnChromaRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*,
-                               const uint8_t*, uint8_t*, int);
+  using VectorRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int);
+  using Pick = int (*)(const uint32_t*, const int*, uint32_t*, int);
 
-  void Gathered(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from,
-                uint32_t* dst) const;
+  // width pixels of a row from column `first` (even) on.
+  void ConvertRun(const uint8_t* y, const uint8_t* u, const uint8_t* v, int first, int width,
+                  uint32_t* dst) const;
   void Scalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from, uint32_t* dst) const;
 
   std::vector<int> columns_;
@@ -64,7 +65,18 @@ class Yv12ColumnConverter {
   // kernel may read (it reads a sample past each pixel's own).
   int halved_count_ = 0;
   HalvedRow halved_ = nullptr;
-  OwnChromaRow own_chroma_ = nullptr;
+  VectorRow row_ = nullptr;
+  // Columns that step by one from an even first column are converted
+  // straight into place.
+  bool straight_ = false;
+  // Otherwise the source columns the rest lie in, from an even column on,
+  // are converted whole on the vector path and the columns picked from them:
+  // cheaper than converting the picked pixels one by one.
+  int span_first_ = 0;
+  std::vector<uint32_t> span_;
+  // Where in span_ each column from halved_count_ on lies.
+  std::vector<int> span_offsets_;
+  Pick pick_ = nullptr;
 };
 
 // The exported form: destination stride in pixels (3 bytes each); a negative

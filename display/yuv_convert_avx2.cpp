@@ -86,9 +86,18 @@ int RowPairToRgb32Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, c
   return RowPair<Avx2, 4>(y0, y1, u, v, dst0, dst1, width);
 }
 
-int RowOwnChromaToRgb32Avx2(const uint8_t* y, const uint8_t* u_even, const uint8_t* v_even,
-                            const uint8_t* u_odd, const uint8_t* v_odd, uint8_t* dst, int width) {
-  return RowOwnChromaToRgb32<Avx2>(y, u_even, v_even, u_odd, v_odd, dst, width);
+int RowToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width) {
+  return Row<Avx2>(y, u, v, dst, width);
+}
+
+int PickAvx2(const uint32_t* row, const int* offsets, uint32_t* dst, int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), at, 4));
+  }
+  return i;
 }
 
 int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,

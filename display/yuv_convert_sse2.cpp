@@ -107,9 +107,8 @@ int RowPairToRgb32Sse2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, c
   return RowPair<Sse2, 4>(y0, y1, u, v, dst0, dst1, width);
 }
 
-int RowOwnChromaToRgb32Sse2(const uint8_t* y, const uint8_t* u_even, const uint8_t* v_even,
-                            const uint8_t* u_odd, const uint8_t* v_odd, uint8_t* dst, int width) {
-  return RowOwnChromaToRgb32<Sse2>(y, u_even, v_even, u_odd, v_odd, dst, width);
+int RowToRgb32Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width) {
+  return Row<Sse2>(y, u, v, dst, width);
 }
 
 int RowHalvedToRgb32Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,

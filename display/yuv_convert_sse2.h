@@ -13,10 +13,8 @@ int RowPairToBgr24Sse2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, c
                        uint8_t* dst0, uint8_t* dst1, int width);
 int RowPairToRgb32Sse2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
                        uint8_t* dst0, uint8_t* dst1, int width);
-// One 32-bit row whose pixels each have their own chroma sample (even pixels
-// from u_even and v_even, odd ones from u_odd and v_odd).
-int RowOwnChromaToRgb32Sse2(const uint8_t* y, const uint8_t* u_even, const uint8_t* v_even,
-                            const uint8_t* u_odd, const uint8_t* v_odd, uint8_t* dst, int width);
+// One 32-bit row with the chroma row that covers it.
+int RowToRgb32Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width);
 // One 32-bit row of a picture halved across: pixel i from y[2 * i], u[i], v[i].
 int RowHalvedToRgb32Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
                          int width);

@@ -148,17 +148,14 @@ int RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_
   return x;
 }
 
-// Converts the leading pixels of a row whose pixels each have a chroma sample
-// of their own: even pixels take u_even and v_even, odd ones u_odd and v_odd
-// (a sample a pixel pair in each). Returns how many pixels it did.
+// Converts the leading pixels of one row with the chroma row that covers it;
+// returns how many pixels it did.
 template <typename Ops>
-int RowOwnChromaToRgb32(const uint8_t* y, const uint8_t* u_even, const uint8_t* v_even,
-                        const uint8_t* u_odd, const uint8_t* v_odd, uint8_t* dst, int width) {
+int Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width) {
   int x = 0;
   for (; x + Ops::kPixels <= width; x += Ops::kPixels) {
-    const ChromaTerms<Ops> even = LoadChromaTerms<Ops>(u_even + x / 2, v_even + x / 2);
-    const ChromaTerms<Ops> odd = LoadChromaTerms<Ops>(u_odd + x / 2, v_odd + x / 2);
-    StoreRgb32<Ops>(ConvertBlock<Ops>(y + x, even, odd), dst + x * 4);
+    const ChromaTerms<Ops> chroma = LoadChromaTerms<Ops>(u + x / 2, v + x / 2);
+    StoreRgb32<Ops>(ConvertBlock<Ops>(y + x, chroma, chroma), dst + x * 4);
   }
   return x;
 }

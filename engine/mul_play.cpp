@@ -135,7 +135,7 @@ int CMulPlay::SetPlayRate(int rate) {
   rate_ = rate;
   slowRemainder_ = 0;
   ForEachOpened([](CPlayer& channel) {
-    channel.RateChanged();
+    channel.GroupChanged();
     channel.Wake();
   });
   clockWake_.Notify();
@@ -383,13 +383,13 @@ bool CMulPlay::Tick(bool* wasPaused) {
 bool CMulPlay::CheckEnd() {
   bool allAtEnd = true;
   ForEachOpened([&](CPlayer& channel) { allAtEnd = allAtEnd && channel.AtEnd(); });
-  if (clock_ > groupEnd_ && allAtEnd) {
-    if (!ended_ && endCallback_) endCallback_(0, endUser_);
-    ended_ = 1;
-    return true;
-  }
-  ended_ = 0;
-  return false;
+  const int ended = clock_ > groupEnd_ && allAtEnd ? 1 : 0;
+  if (ended == ended_) return ended != 0;
+  ended_ = ended;
+  // The sound is settled before the end is reported.
+  ForEachOpened([](CPlayer& channel) { channel.GroupChanged(); });
+  if (ended && endCallback_) endCallback_(0, endUser_);
+  return ended != 0;
 }
 
 void CMulPlay::WakeChannels() {

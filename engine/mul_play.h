@@ -82,6 +82,9 @@ class CMulPlay {
   void OnInfoFrame(int channel, const uint8_t* data, uint32_t length, uint64_t timeStamp);
   uint64_t Clock() const { return clock_; }
   int Rate() const { return rate_; }
+  // Past the group end with every channel at its end, until the clock or the
+  // channels leave it.
+  bool AtEnd() const { return ended_ != 0; }
 
   uint64_t GroupStart() const { return groupStart_; }
   int GroupDurationMs() const { return durationMs_; }
@@ -112,7 +115,7 @@ class CMulPlay {
   std::atomic<uint64_t> clock_{0};
   std::atomic<int> rate_{0};
   int durationMs_ = 0;
-  int ended_ = 0;
+  std::atomic<int> ended_{0};
   // Under the clock lock.
   EndCallback endCallback_ = nullptr;
   void* endUser_ = nullptr;

@@ -152,7 +152,6 @@ int CPlayer::Stop() {
 int CPlayer::Pause(int pause) {
   CAutoLock hold(&lock_);
   paused_ = pause != 0;
-  if (heard_) wave_.Pause(pause);
   FollowSound();
   return 0;
 }
@@ -173,14 +172,14 @@ int CPlayer::SoundOff() {
   return 0;
 }
 
-void CPlayer::RateChanged() {
+void CPlayer::GroupChanged() {
   CAutoLock hold(&lock_);
   FollowSound();
 }
 
 void CPlayer::FollowSound() {
-  const bool wanted = soundOn_ && group_->Rate() == 0;
-  if (wanted && !heard_ && !paused_) {
+  const bool wanted = soundOn_ && !paused_ && group_->Rate() == 0 && !group_->AtEnd();
+  if (wanted && !heard_) {
     // Sound queued while nothing was heard (a faster rate, a pause) is older
     // than the pictures.
     audioQueue_.DropUntil(group_->Clock());

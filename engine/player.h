@@ -46,16 +46,18 @@ class CPlayer : public CChannelOwner {
   int Play();
   // 1 when no reader runs.
   int Stop();
-  // The sound pauses with the group; sound switched on or back to normal
+  // The sound stops with the group; sound switched on or back to normal
   // speed during a pause starts when the group resumes.
   int Pause(int pause);
   int SoundOn();
   int SoundOff();
-  // Sound is heard only at normal speed.
-  void RateChanged();
+  // The group's rate changed or it reached or left its end: sound is heard
+  // only at normal speed and before the end.
+  void GroupChanged();
   int SetVolume(int volume);
   int Volume() const { return wave_.Volume(); }
-  // The wave output runs (it may be paused with the group).
+  // The wave output runs; it is closed while the group is paused or at its
+  // end, where a running output would wake for every period of silence.
   bool SoundRunning() const { return heard_; }
   void ClearQueues();
   // Shows the pictures at the key frame at or before timeStamp and leaves

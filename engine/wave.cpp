@@ -31,8 +31,6 @@ int CWave::Play() {
 
 int CWave::Stop() { return _VEXO_WVStopWave(wave_); }
 
-int CWave::Pause(int pause) { return _VEXO_WVPauseWave(wave_, pause); }
-
 int CWave::SetVolume(int volume) {
   volume_ = volume;
   return _VEXO_WVSetVolume(wave_, volume);

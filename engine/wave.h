@@ -32,7 +32,6 @@ class CWave {
   // Sound left over from before is let go first.
   int Play();
   int Stop();
-  int Pause(int pause);
   int SetVolume(int volume);
   // The last volume set (0..100), in force whenever the sound plays.
   int Volume() const { return volume_; }

@@ -80,6 +80,13 @@ QRegion RoundRectRegion(int l, int t, int r, int b, int corner_w, int corner_h) 
   return region;
 }
 
+void FillRoundCorners(QPainter* painter, const QRect& rect, int corner_w, int corner_h,
+                      const QColor& color) {
+  const QRegion corners = QRegion(rect) - RoundRectRegion(rect.left(), rect.top(), rect.right() + 1,
+                                                          rect.bottom() + 1, corner_w, corner_h);
+  for (const QRect& part : corners) painter->fillRect(part, color);
+}
+
 void SetRoundRegion(QWidget* window) {
   if (!window) return;
   // The Windows region excludes its right and bottom edge, hence the + 1.

@@ -9,7 +9,9 @@
 
 #include "platform/core/win_types.h"
 
+class QColor;
 class QPainter;
+class QRect;
 class QWidget;
 
 void FillRectColor(QPainter* painter, const RECT& rect, COLORREF color);
@@ -30,5 +32,9 @@ void LayoutWindowRow(const std::vector<QWidget*>& windows, QWidget* parent, int 
 // The region of CreateRoundRectRgn: (l, t) to (r, b) exclusive, with corner
 // ellipses of corner_w x corner_h.
 QRegion RoundRectRegion(int l, int t, int r, int b, int corner_w, int corner_h);
+// Fills what RoundRectRegion leaves out of rect's corners: an opaque widget
+// rounded this way costs no clip region where it is drawn.
+void FillRoundCorners(QPainter* painter, const QRect& rect, int corner_w, int corner_h,
+                      const QColor& color);
 // Clips the widget to its client rectangle with 6x6 rounded corners.
 void SetRoundRegion(QWidget* window);

@@ -15,6 +15,7 @@
 #include "app/shell/operate_log.h"
 #include "app/shell/setting.h"
 #include "app/shell/shell_utility.h"
+#include "app/ui/qt_convert.h"
 #include "app/ui/static_progress.h"
 #include "app/ui/ui_text.h"
 #include "app/video/video_hover_wnd.h"
@@ -145,7 +146,7 @@ void CDlgVideo::resizeEvent(QResizeEvent* e) {
 
 void CDlgVideo::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
+  painter.fillRect(rect(), ToQColor(CWndVideo::kPageColor));
 }
 
 void CDlgVideo::SetFullScreen(bool on) {

@@ -7,6 +7,7 @@
 
 #include "app/shell/setting.h"
 #include "app/shell/window_helpers.h"
+#include "app/ui/popup_draw.h"
 #include "app/ui/qt_convert.h"
 #include "app/ui/ui_text.h"
 #include "app/video/video_cell_host.h"
@@ -111,12 +112,11 @@ void CWndVideo::paintEvent(QPaintEvent*) {
   // Inset 1 pixel; the right and bottom edges are exclusive.
   painter.drawRoundedRect(QRectF(1.5, 1.5, width() - 3, height() - 3), kCorner / 2.0,
                           kCorner / 2.0);
+  // The page shows at the rounded corners.
+  FillRoundCorners(&painter, rect(), kCorner, kCorner, ToQColor(kPageColor));
 }
 
-void CWndVideo::resizeEvent(QResizeEvent*) {
-  FitView();
-  SetRoundWindowRegion(this, kCorner, kCorner);
-}
+void CWndVideo::resizeEvent(QResizeEvent*) { FitView(); }
 
 void CWndVideo::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) {

@@ -15,6 +15,8 @@ class CWndVideo : public QWidget {
  public:
   static constexpr COLORREF kSelectedColor = 0x3200FF;
   static constexpr COLORREF kNormalColor = 0xC2C2C2;
+  // The video page's colour, around and between the cells.
+  static constexpr COLORREF kPageColor = 0xFFFFFF;
   static constexpr int kDefaultPictureWidth = 352;
   static constexpr int kDefaultPictureHeight = 288;
 

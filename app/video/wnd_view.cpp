@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <cstdlib>
 
-#include "app/shell/window_helpers.h"
 #include "app/ui/cx_img.h"
+#include "app/ui/popup_draw.h"
 #include "app/ui/qt_convert.h"
 #include "app/video/video_cell_host.h"
 #include "app/video/wnd_video.h"
@@ -22,7 +22,11 @@ RECT Normalised(const QPoint& a, const QPoint& b) {
 
 }  // namespace
 
-CWndView::CWndView(CWndVideo* cell) : CQtNativeWindow(cell), cell_(cell) {}
+CWndView::CWndView(CWndVideo* cell) : CQtNativeWindow(cell), cell_(cell) {
+  // Every paint covers the whole view, so nothing under it is painted first
+  // and each picture reaches the window with one unclipped copy.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 RECT CWndView::ScaleToPicture(const RECT& rect, int clientWidth, int clientHeight, int pictureWidth,
                               int pictureHeight) {
@@ -81,17 +85,24 @@ void CWndView::Reset() {
   update();
 }
 
-void CWndView::paintEvent(QPaintEvent* e) {
-  if (!PresentedPicture().isNull()) return CQtNativeWindow::paintEvent(e);
-  const CCxImg* background = cell_->Host()->BackgroundImage();
+void CWndView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (!background || !background->Draw(&painter, RECT{0, 0, width(), height()}))
+  const QImage picture = PresentedPicture();
+  if (picture.isNull()) {
+    // Under the background picture, which may have transparent parts.
     painter.fillRect(rect(), Qt::black);
-}
-
-void CWndView::resizeEvent(QResizeEvent* e) {
-  CQtNativeWindow::resizeEvent(e);
-  SetRoundWindowRegion(this, kCorner, kCorner);
+    if (const CCxImg* background = cell_->Host()->BackgroundImage())
+      background->Draw(&painter, RECT{0, 0, width(), height()});
+  } else {
+    painter.drawImage(QPoint(0, 0), picture);
+    // A picture drawn for an earlier size leaves the rest black.
+    if (picture.width() < width())
+      painter.fillRect(picture.width(), 0, width() - picture.width(), height(), Qt::black);
+    if (picture.height() < height())
+      painter.fillRect(0, picture.height(), width(), height() - picture.height(), Qt::black);
+  }
+  // The cell's black shows at the rounded corners.
+  FillRoundCorners(&painter, rect(), kCorner, kCorner, Qt::black);
 }
 
 void CWndView::mousePressEvent(QMouseEvent* e) {

@@ -184,6 +184,8 @@ TEST(StretchYv12Test, MatchesConvertingThenStretching) {
       {"odd play rect", {11, 7, 341, 300}, {0, 0, 330, 293}, false, 330, 293},
       {"odd play rect mirrored", {11, 7, 341, 300}, {0, 0, 500, 400}, true, 500, 400},
       {"grown, clipped by the canvas", {100, 100, 200, 180}, {-5, -3, 395, 317}, false, 300, 200},
+      {"a page cell", {0, 0, 720, 576}, {0, 0, 440, 226}, false, 440, 226},
+      {"same size mirrored", {0, 0, 720, 576}, {0, 0, 720, 576}, true, 720, 576},
   };
   for (const Case& c : cases) {
     QImage expected(c.canvas_width, c.canvas_height, QImage::Format_RGB32);
@@ -192,6 +194,27 @@ TEST(StretchYv12Test, MatchesConvertingThenStretching) {
     vexo::StretchBlit(whole, c.src, &expected, c.dst, c.mirror);
     vexo::StretchYv12(p.View(), c.src, &shown, c.dst, c.mirror);
     EXPECT_TRUE(shown == expected) << c.name;
+  }
+}
+
+// The columns of a scaled row are picked from the row converted whole: in a
+// picture of odd width without row padding, that conversion must stop at the
+// last pixel.
+TEST(StretchYv12Test, ScalesUpToTheLastColumnWithoutPadding) {
+  const TestPicture p = TestPicture::Random(333, 9, 5);
+  QImage whole(p.width, p.height, QImage::Format_RGB32);
+  vexo::Yv12ToRgb32(p.View(), whole.bits(), whole.bytesPerLine(), ConvertPath::kScalar);
+  const RECT src{0, 0, 333, 9};
+  for (const int width : {200, 333, 500}) {
+    for (const bool mirror : {false, true}) {
+      const RECT dst{0, 0, width, 9};
+      QImage expected(width, 9, QImage::Format_RGB32);
+      expected.fill(Qt::black);
+      QImage shown = expected.copy();
+      vexo::StretchBlit(whole, src, &expected, dst, mirror);
+      vexo::StretchYv12(p.View(), src, &shown, dst, mirror);
+      EXPECT_TRUE(shown == expected) << width << " mirror " << mirror;
+    }
   }
 }
 

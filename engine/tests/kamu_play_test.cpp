@@ -708,13 +708,15 @@ TEST_F(KamuPlayTest, SoundSwitchedOnDuringAPauseWaitsForTheResume) {
   SleepMs(1000);
   EXPECT_LT(heard->AudioQueued(), group.play_->Channel(1)->AudioQueued() / 2);
 
-  // Paused while heard: the output stays open and pulls nothing.
+  // Paused while heard: the output closes, so nothing is pulled and nothing
+  // wakes for the silence, and opens again with the group.
   ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
-  EXPECT_TRUE(heard->SoundRunning());
-  SleepMs(100);  // a refill already under way may finish
+  EXPECT_FALSE(heard->SoundRunning());
   const int held = heard->AudioQueued();
   SleepMs(300);
   EXPECT_GE(heard->AudioQueued(), held);
+  ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
+  EXPECT_TRUE(heard->SoundRunning());
 }
 
 TEST_F(KamuPlayTest, ARateOfTheOtherSignEmptiesTheQueues) {
@@ -734,7 +736,9 @@ TEST_F(KamuPlayTest, ARateOfTheOtherSignEmptiesTheQueues) {
   EXPECT_LT(silent->AudioQueued(), piled) << "slower than normal";
 }
 
-TEST_F(KamuPlayTest, EndIsReportedAgainAfterASeekBack) {
+// Held at its end, a group keeps no sound output open; leaving the end opens
+// it again.
+TEST_F(KamuPlayTest, EndClosesTheSoundAndIsReportedAgainAfterASeekBack) {
   const auto recordings = Period(*grec_, "grec", 1);
   Group group(PathsOf(recordings));
   ASSERT_EQ(group.Open(), 0);
@@ -742,11 +746,17 @@ TEST_F(KamuPlayTest, EndIsReportedAgainAfterASeekBack) {
   FileInfo info{};
   ASSERT_EQ(_KAMU_GetFileInfo(group.play_, &info), 0);
   const int durationMs = static_cast<int>(info.durationMs);
+  ASSERT_EQ(_KAMU_PlaySound(group.play_, 0), 0);
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  CPlayer* heard = group.play_->Channel(0);
+  EXPECT_TRUE(heard->SoundRunning());
   ASSERT_EQ(_KAMU_SetPlayTime(group.play_, durationMs - 600), 0);
   ASSERT_TRUE(WaitFor([&] { return group.ends == 1; }, 10000));
+  EXPECT_FALSE(heard->SoundRunning());
   SleepMs(200);
   EXPECT_EQ(group.ends, 1);
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, 0), 0);
+  EXPECT_TRUE(WaitFor([&] { return heard->SoundRunning(); }, 10000));
   ASSERT_EQ(_KAMU_SetPlayTime(group.play_, durationMs - 1500), 0);
   EXPECT_TRUE(WaitFor([&] { return group.ends == 2; }, 10000)) << "no second end report";
 }

@@ -216,4 +216,27 @@ TEST_F(ZoomTest, SelectionIsDrawnOnThePictureMirroredWithTheChannel) {
   QTest::mouseRelease(cell.View(), Qt::LeftButton, {}, {110, 60});
 }
 
+// The view is opaque and unmasked, so that a picture reaches the window in
+// one copy: its rounded corners are painted black like the cell around it,
+// and the cell's own corners take the page's colour.
+TEST_F(ZoomTest, PicturesFillTheViewAndTheRoundedCornersArePainted) {
+  EXPECT_TRUE(cell.View()->testAttribute(Qt::WA_OpaquePaintEvent));
+  EXPECT_TRUE(cell.View()->mask().isEmpty());
+  EXPECT_TRUE(cell.mask().isEmpty());
+  // A picture of an earlier, narrower size leaves the rest black.
+  QImage picture(150, 100, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  cell.View()->present(picture);
+  const QImage view = cell.View()->grab().toImage();
+  for (const QPoint corner : {QPoint(0, 0), QPoint(0, 99), QPoint(199, 0), QPoint(199, 99)})
+    EXPECT_EQ(PixelAt(view, corner.x(), corner.y()), 0u) << corner.x() << "," << corner.y();
+  EXPECT_EQ(PixelAt(view, 1, 0), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(view, 0, 1), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(view, 149, 50), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(view, 150, 50), 0u);
+  const QImage whole = cell.grab().toImage();
+  EXPECT_EQ(PixelAt(whole, 0, 0), CWndVideo::kPageColor);
+  EXPECT_EQ(PixelAt(whole, 203, 101), CWndVideo::kPageColor);
+}
+
 }  // namespace
