@@ -19,16 +19,13 @@
 #include "app/browser/wnd_preview.h"
 #include "app/export/dlg_multi_convert.h"
 #include "app/playback/dlg_curve.h"
-#include "app/playback/media_libraries.h"
 #include "app/playback/wnd_picker.h"
 #include "app/playback/wnd_picker_manager.h"
 #include "app/shell/dlg_record_config.h"
-#include "app/shell/map_library_start.h"
 #include "app/shell/quillon_dlg.h"
-#include "app/shell/setting.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/tests/program_test_support.h"
-#include "app/shell/tests/shell_window_env.h"
+#include "app/shell/tests/program_window_test.h"
 #include "app/ui/dialog_seam.h"
 #include "app/ui/super_list.h"
 #include "app/ui/window_message.h"
@@ -40,22 +37,7 @@
 
 namespace {
 
-class MainPagesTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    InitMediaLibraries();
-    InitMapLibrary();
-  }
-  static void TearDownTestSuite() {
-    UnInitMapLibrary();
-    UnInitMediaLibraries();
-  }
-  void SetUp() override {
-    CSetting::GetInstance()->Load({"tarnview"});
-    UseEnglishTexts();
-  }
-  void TearDown() override { CSetting::Release(); }
-};
+using MainPagesTest = ProgramWindowTest;
 
 // The main window on the generated medium, once its loading pass has ended.
 class FilePageTest : public MainPagesTest {

@@ -17,7 +17,6 @@
 #include "app/browser/wnd_preview.h"
 #include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/dlg_curve.h"
-#include "app/playback/media_libraries.h"
 #include "app/playback/wnd_channel_record.h"
 #include "app/playback/wnd_curve_template.h"
 #include "app/playback/wnd_io.h"
@@ -25,12 +24,10 @@
 #include "app/playback/wnd_picker_manager.h"
 #include "app/shell/dlg_loading.h"
 #include "app/shell/main_pages.h"
-#include "app/shell/map_library_start.h"
 #include "app/shell/quillon_dlg.h"
-#include "app/shell/setting.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/tests/program_test_support.h"
-#include "app/shell/tests/shell_window_env.h"
+#include "app/shell/tests/program_window_test.h"
 #include "app/ui/static_progress.h"
 #include "app/ui/window_message.h"
 #include "app/ui/wnd_img.h"
@@ -41,19 +38,10 @@ namespace {
 
 int SecondOfDay(const SYSTEMTIME& t) { return t.wHour * 3600 + t.wMinute * 60 + t.wSecond; }
 
-class PageMessagesTest : public testing::Test {
+class PageMessagesTest : public ProgramWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    InitMediaLibraries();
-    InitMapLibrary();
-  }
-  static void TearDownTestSuite() {
-    UnInitMapLibrary();
-    UnInitMediaLibraries();
-  }
   void SetUp() override {
-    CSetting::GetInstance()->Load({"tarnview"});
-    UseEnglishTexts();
+    ProgramWindowTest::SetUp();
     main_ = std::make_unique<CQuillonDlg>(std::make_unique<CMainPages>());
     main_->resize(1200, 760);
     main_->show();
@@ -64,7 +52,7 @@ class PageMessagesTest : public testing::Test {
   void TearDown() override {
     main_->done(0);
     main_.reset();
-    CSetting::Release();
+    ProgramWindowTest::TearDown();
   }
 
   // The loading pass ends whatever it made: the box hides once it did.
