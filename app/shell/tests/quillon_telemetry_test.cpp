@@ -81,6 +81,7 @@ class TelemetryTest : public testing::Test {
         (std::filesystem::temp_directory_path() / "tarnview-telemetry-medium").string(), 2, 4, 1);
     std::filesystem::remove_all(options.root);
     std::string error;
+    medium_ = {};  // a repeated run starts afresh
     ASSERT_TRUE(GenerateMedium(options, medium_, &error)) << error;
     root_ = options.root + "/";
   }
