@@ -116,8 +116,9 @@ class CQuillonDlg : public QDialog {
 
   void StartMap();
   void PostInfoRecords(const uint8_t* block, size_t length, uint64_t timeStamp);
-  void OnGpsRecord(const GpsRecord& gps);
+  void OnGpsRecord(const GpsRecord& gps, uint64_t timeStamp, bool blockHasStatus);
   void OnStatusRecord(const StatusRecord& status, uint64_t timeStamp);
+  void ShowSpeed(int hundredths, int32_t unit, uint64_t timeStamp);
   void OnSensorRecord(const SensorRecord& sensor, uint64_t timeStamp);
   void UpdateVehiclePosition(const GpsRecord& gps);
   void UpdateMapAndVideo(const GpsRecord& gps, const std::string& longitude,
@@ -138,12 +139,14 @@ class CQuillonDlg : public QDialog {
   std::vector<FileGroupRecord> video_groups_;
   std::string pending_file_;
   bool cleaned_up_ = false;
-  // Telemetry: the tick of the last GPS sample shown, the last status sample
-  // and its speed for the map's speed text.
+  // Telemetry: the tick of the last GPS sample shown, the last status sample,
+  // the last speed for the map's speed text, and whether the playing group
+  // has given a status sample (until then its GPS samples carry the speed).
   uint32_t last_gps_tick_ = 0;
   int16_t last_speed_ = 0;
   int32_t last_speed_unit_ = 0;
   StatusRecord last_status_{};
+  bool status_seen_ = false;
   CGMap map_;
   int map_timer_ = 0;
   CPostGuard guard_{this};

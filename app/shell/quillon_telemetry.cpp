@@ -92,9 +92,10 @@ void CQuillonDlg::PostInfoRecords(const uint8_t* block, size_t length, uint64_t 
   // Only the copies cross to the GUI thread, and only while the window is
   // open: the handle drops what reaches a closed window.
   const PostHandle window = Handle();
+  const bool hasStatus = head.flags & kInfoHasStatus;
   GpsRecord gps;
   if ((head.flags & kInfoHasGps) && TakeRecord(block, length, at, gps))
-    window.Call([this, gps] { OnGpsRecord(gps); });
+    window.Call([this, gps, timeStamp, hasStatus] { OnGpsRecord(gps, timeStamp, hasStatus); });
   SensorRecord sensor;
   if ((head.flags & kInfoHasSensor) && TakeRecord(block, length, at, sensor))
     window.Call([this, sensor, timeStamp] { OnSensorRecord(sensor, timeStamp); });
@@ -105,7 +106,11 @@ void CQuillonDlg::PostInfoRecords(const uint8_t* block, size_t length, uint64_t 
 
 // --- Info records (GUI thread) ----------------------------------------------------
 
-void CQuillonDlg::OnGpsRecord(const GpsRecord& gps) {
+void CQuillonDlg::OnGpsRecord(const GpsRecord& gps, uint64_t timeStamp, bool blockHasStatus) {
+  // Recordings without status samples have their speed only here; where a
+  // status sample comes, its speed stays the one shown. Every sample counts,
+  // as status samples do: the interval below paces only the map.
+  if (!blockHasStatus && !status_seen_) ShowSpeed(gps.speed, gps.speedUnit == 1, timeStamp);
   if (!IsTickElapsed(last_gps_tick_, CSetting::GetInstance()->GetGpsInterval())) return;
   last_gps_tick_ = platform::GetTickCount();
   pages_->Telemetry().SetSpeedUnit(gps.speedUnit);
@@ -115,12 +120,20 @@ void CQuillonDlg::OnGpsRecord(const GpsRecord& gps) {
 void CQuillonDlg::OnStatusRecord(const StatusRecord& status, uint64_t timeStamp) {
   CTelemetryView& view = pages_->Telemetry();
   last_status_ = status;
+  status_seen_ = true;
   view.ShowStatusOsd(status);
-  last_speed_ = static_cast<int16_t>(status.speed / 10);
-  last_speed_unit_ = status.status[6];
-  view.SetSpeed(last_speed_, last_speed_unit_);
-  view.AddSpeed(status.speed / 100, timeStamp);
+  ShowSpeed(status.speed, status.status[6], timeStamp);
   view.AddIoSample(timeStamp, status.status[7]);
+}
+
+// The speed label (tenths) and the speed chart (whole units) from a sample
+// in hundredths; unit 0 is km/h.
+void CQuillonDlg::ShowSpeed(int hundredths, int32_t unit, uint64_t timeStamp) {
+  CTelemetryView& view = pages_->Telemetry();
+  last_speed_ = static_cast<int16_t>(hundredths / 10);
+  last_speed_unit_ = unit;
+  view.SetSpeed(last_speed_, last_speed_unit_);
+  view.AddSpeed(hundredths / 100, timeStamp);
 }
 
 void CQuillonDlg::OnSensorRecord(const SensorRecord& sensor, uint64_t timeStamp) {
@@ -173,6 +186,7 @@ void CQuillonDlg::OnPlaybackFileOpened(const FileInfo& info, const std::string& 
   }
   CTelemetryView& view = pages_->Telemetry();
   view.ResetCharts(info);
+  status_seen_ = false;
   const std::vector<FileGroupRecord>& groups = Results().groups;
   for (size_t i = 0; i < groups.size(); ++i) {
     if (firstPath != FirstMemberPath(groups[i])) continue;

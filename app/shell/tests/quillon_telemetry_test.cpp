@@ -81,6 +81,7 @@ class TelemetryTest : public testing::Test {
         (std::filesystem::temp_directory_path() / "tarnview-telemetry-medium").string(), 2, 4, 1);
     std::filesystem::remove_all(options.root);
     std::string error;
+    medium_ = {};  // a repeated run starts afresh
     ASSERT_TRUE(GenerateMedium(options, medium_, &error)) << error;
     root_ = options.root + "/";
   }
@@ -146,6 +147,23 @@ class TelemetryTest : public testing::Test {
   static std::pair<double, double> SavedPosition() {
     const MapSettings map = CSetting::GetInstance()->GetMapSettings();
     return {std::stod(map.longitude), std::stod(map.latitude)};
+  }
+
+  // The group's members in cells of their own, channel i in cell i.
+  using PlayerCells = std::vector<std::unique_ptr<CQtNativeWindow>>;
+  static bool OpenGroup(CKamuer& player, const std::vector<std::string>& paths,
+                        PlayerCells& cells) {
+    std::vector<HWND> windows;
+    std::vector<int> channels;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      cells.push_back(std::make_unique<CQtNativeWindow>());
+      windows.push_back(cells.back().get());
+      channels.push_back(static_cast<int>(i));
+    }
+    char plugin[48] = {};
+    if (paths.empty() || _KAMU_CheckFileName(paths[0].c_str(), plugin) != 0) return false;
+    player.SetPluginName(plugin);
+    return player.OpenFile(paths, channels, windows, true) == 0;
   }
 
   static MediumResult medium_;
@@ -242,22 +260,80 @@ TEST_F(TelemetryTest, GpsWithinTheIntervalMovesNothing) {
   EXPECT_EQ(CSetting::GetInstance()->GetMapSettings().longitude, saved);
 }
 
+// The speed label and chart take the status sample's speed; a group that
+// gives GPS samples only has them take the GPS speed instead.
+TEST_F(TelemetryTest, SpeedComesFromStatusElseFromGps) {
+  auto main = ShowMain();
+  CEmptyTelemetry& telemetry = Telemetry(*main);
+  GpsRecord gps = Fix(10, 20);
+  gps.speed = 7050;
+  gps.speedUnit = 1;
+  StatusRecord status{};
+  status.speed = 5020;
+  const auto deliver = [&](uint16_t flags, const StatusRecord* withStatus, int speed) {
+    telemetry.speeds.clear();
+    DeliverFromEngineThread(InfoBlock(flags, &gps, nullptr, withStatus), 1, *main);
+    return PumpUntil([&] { return !telemetry.speeds.empty() && telemetry.speeds.back() == speed; });
+  };
+  // GPS alone: its speed in miles an hour.
+  ASSERT_TRUE(deliver(1, nullptr, 70));
+  EXPECT_EQ(telemetry.speedTenths, 705);
+  EXPECT_EQ(telemetry.speedUnit, 1);
+  // GPS with status: only the status speed.
+  ASSERT_TRUE(deliver(5, &status, 50));
+  EXPECT_EQ(telemetry.speeds, std::vector<int>{50});
+  EXPECT_EQ(telemetry.speedTenths, 502);
+  EXPECT_EQ(telemetry.speedUnit, 0);
+  // Once the group has given status samples, a GPS sample alone changes no speed.
+  telemetry.speeds.clear();
+  DeliverFromEngineThread(InfoBlock(1, &gps, nullptr, nullptr), 2, *main);
+  DeliverFromEngineThread(InfoBlock(4, nullptr, nullptr, &status), 3, *main);
+  ASSERT_TRUE(PumpUntil([&] { return !telemetry.speeds.empty(); }));
+  EXPECT_EQ(telemetry.speeds, std::vector<int>{50});
+  EXPECT_EQ(telemetry.speedTenths, 502);
+  // The next group starts without.
+  main->OnPlaybackFileOpened(FileInfo{}, "/elsewhere.264");
+  ASSERT_TRUE(deliver(1, nullptr, 70));
+  EXPECT_EQ(telemetry.speedTenths, 705);
+}
+
+// Played through the plug-ins and the engine, recordings with and without
+// status samples show the speed the generator wrote.
+TEST_F(TelemetryTest, PlayedRecordingsShowTheirSpeed) {
+  const int written = SampleTelemetry(0, 0, false).speed;  // hundredths of a km/h
+  for (const char* format : {"h264", "krel", "264"}) {
+    SCOPED_TRACE(format);
+    MediumOptions options = SmallMediumOptions(
+        (std::filesystem::temp_directory_path() / "tarnview-speed-medium").string(), 1, 4, 1);
+    options.formats = {format};
+    std::filesystem::remove_all(options.root);
+    MediumResult medium;
+    std::string error;
+    ASSERT_TRUE(GenerateMedium(options, medium, &error)) << error;
+    ASSERT_FALSE(medium.recordings.empty());
+    auto main = ShowMain();
+    CEmptyTelemetry& telemetry = Telemetry(*main);
+    CKamuer player;
+    PlayerCells cells;
+    ASSERT_TRUE(OpenGroup(player, {medium.recordings[0].path}, cells));
+    ASSERT_TRUE(player.SetInfoFrameCallback(main.get(), &CQuillonDlg::InfoFrameCallback));
+    ASSERT_TRUE(player.Play());
+    ASSERT_TRUE(PumpUntil([&] { return !telemetry.speeds.empty(); }));
+    player.CloseFile();
+    EXPECT_EQ(telemetry.speedTenths, written / 10);
+    EXPECT_EQ(telemetry.speedUnit, 0);
+    for (int speed : telemetry.speeds) EXPECT_EQ(speed, written / 100);
+    std::filesystem::remove_all(options.root);
+  }
+}
+
 TEST_F(TelemetryTest, PlayingGroupMovesTheVehicleAlongItsTrack) {
   auto main = ShowMain();
   const std::vector<std::string> paths = GroupPaths();
   ASSERT_EQ(paths.size(), 2u);
-  std::vector<std::unique_ptr<CQtNativeWindow>> cells;
-  std::vector<HWND> windows;
-  for (int i = 0; i < 2; ++i) {
-    cells.push_back(std::make_unique<CQtNativeWindow>());
-    windows.push_back(cells.back().get());
-  }
-  const int channels[2] = {0, 1};
   CKamuer player;
-  char plugin[48] = {};
-  ASSERT_EQ(_KAMU_CheckFileName(paths[0].c_str(), plugin), 0);
-  player.SetPluginName(plugin);
-  ASSERT_EQ(player.OpenFile(paths, channels, windows, true), 0);
+  PlayerCells cells;
+  ASSERT_TRUE(OpenGroup(player, paths, cells));
 
   // The first fix centres the map.
   main->ShowFirstGpsPoint(player);
