@@ -15,10 +15,23 @@ namespace {
 
 // Pictures beyond this size are refused rather than allocated.
 constexpr int kMaxPictureSide = 8192;
-// Height of the OSD font, that of the system font of a fresh device context.
+// Height of the OSD font on screen, that of the system font of a fresh
+// device context.
 constexpr int kOsdFontPixels = 16;
 
 int ChromaRows(int height) { return (height + 1) / 2; }
+
+// Screen pixels per picture pixel, across and down, when source is shown in
+// shown.
+QSizeF ShownScale(const RECT& source, const RECT& shown) {
+  const int source_width = source.right - source.left, source_height = source.bottom - source.top;
+  const int shown_width = shown.right - shown.left, shown_height = shown.bottom - shown.top;
+  if (source_width <= 0 || source_height <= 0 || shown_width <= 0 || shown_height <= 0) {
+    return QSizeF(1, 1);
+  }
+  return QSizeF(static_cast<double>(shown_width) / source_width,
+                static_cast<double>(shown_height) / source_height);
+}
 
 }  // namespace
 
@@ -215,15 +228,15 @@ int CDirectDraw::DrawStretched(const vexo::Yv12Picture& picture, uint32_t ts_low
   const int window_width = window_rect_.right - window_rect_.left;
   const int window_height = window_rect_.bottom - window_rect_.top;
   const int width = width_, height = height_, mirror = mirror_;
+  RECT source{0, 0, width, height};
   auto paint = [&](PaintContext* dc) {
-    DrawOSD(dc, width, height);
+    DrawOSD(dc, height, ShownScale(source, dst));
     CAutoLock lock(&callback_lock_);
     if (callback_) {
       callback_(index_, dc, width, height, ts_low, ts_high, window_width, window_height, mirror,
                 callback_user_);
     }
   };
-  RECT source{0, 0, width, height};
   {
     CAutoLock lock(&play_rect_lock_);
     if (play_rect_valid_ && PlayRectFits(play_rect_)) source = play_rect_;
@@ -243,9 +256,10 @@ int CDirectDraw::DrawRgb565(const vexo::Yv12Picture& picture) {
   vexo::Yv12ToRgb565(picture, lock.bits, lock.pitch);
   video_->Unlock();
   window_rect_ = window_->clientRectOnScreen();
-  DrawOSD(video_->GetDC().get(), width_, height_);
   CAutoLock play(&play_rect_lock_);
   const bool clip = play_rect_valid_ && PlayRectFits(play_rect_);
+  const RECT whole{0, 0, width_, height_};
+  DrawOSD(video_->GetDC().get(), height_, ShownScale(clip ? play_rect_ : whole, window_rect_));
   primary_->Blt(window_rect_, *video_, clip ? &play_rect_ : nullptr, mirror_ == 1);
   return 0;
 }
@@ -265,7 +279,7 @@ bool CDirectDraw::HasOsdText() const {
   return false;
 }
 
-void CDirectDraw::DrawOSD(PaintContext* dc, int /*width*/, int height) {
+void CDirectDraw::DrawOSD(PaintContext* dc, int height, QSizeF shown_scale) {
   CAutoLock lock(&osd_lock_);
   // Text needs the application's font database; without one there is no OSD.
   if (!dc || !HasOsdText() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -281,11 +295,18 @@ void CDirectDraw::DrawOSD(PaintContext* dc, int /*width*/, int height) {
     if (slot.text[0] == '\0') continue;
     painter.setPen(
         QColor(ColorRefRed(slot.colour), ColorRefGreen(slot.colour), ColorRefBlue(slot.colour)));
-    int line_y = slot.from_bottom == 1 ? height - slot.y : slot.y;
+    // The place is the picture's, so the line stays on what it marks at any
+    // size; the text is sized on screen, so that a large picture in a small
+    // cell stays readable and a small one in a large cell is not blown up.
+    painter.save();
+    painter.translate(slot.x, slot.from_bottom == 1 ? height - slot.y : slot.y);
+    painter.scale(1 / shown_scale.width(), 1 / shown_scale.height());
+    int line_y = 0;
     for (const QString& line : QString::fromUtf8(slot.text).split(QChar('\n'))) {
-      painter.drawText(slot.x, line_y + metrics.ascent(), line);
+      painter.drawText(0, line_y + metrics.ascent(), line);
       line_y += metrics.height();
     }
+    painter.restore();
   }
   painter.restore();
 }

@@ -299,6 +299,37 @@ TEST_P(DrawModeTest, OsdLinesLandAtTheirCoordinates) {
   EXPECT_TRUE(TextRows(shown, 0, 30).empty());
 }
 
+// A recorder's full-size picture shown in cells from a third of its size to
+// twice it: the OSD line keeps its place in the picture and one height on
+// screen, that of the text drawn 1:1.
+TEST_P(DrawModeTest, OsdTextHasOneSizeOnScreenInAnyCell) {
+  constexpr int kPictureWidth = 704, kPictureHeight = 576;
+  constexpr int kX = 60, kY = 70;
+  auto text_rows = [&](int window_width, int window_height) {
+    OffscreenWindow window(0, 0, window_width, window_height);
+    CDirectDraw draw;
+    draw.SetHwnd(&window);
+    draw.InitDraw(kPictureWidth, kPictureHeight);
+    draw.SetOSDText(0, "HH", kX, kY, 0, MakeColorRef(0, 255, 0));
+    EXPECT_EQ(Draw(draw, TestPicture::Flat(kPictureWidth, kPictureHeight, 16, 128, 128)), 0);
+    return TextRows(window.lastPicture(), 0, window_width);
+  };
+  const std::vector<int> full = text_rows(kPictureWidth, kPictureHeight);
+  ASSERT_FALSE(full.empty());
+  const int full_height = full.back() - full.front() + 1;
+  EXPECT_GE(full_height, 9);  // the capital of a 16-pixel font
+  for (const QSize cell : {QSize(234, 192), QSize(290, 237), QSize(1408, 1152)}) {
+    const std::vector<int> rows = text_rows(cell.width(), cell.height());
+    ASSERT_FALSE(rows.empty()) << cell.width();
+    EXPECT_NEAR(rows.back() - rows.front() + 1, full_height, 1) << cell.width();
+    // The top of the line box follows the picture; the capital starts a
+    // few pixels below it.
+    const int box_top = kY * cell.height() / kPictureHeight;
+    EXPECT_GE(rows.front(), box_top) << cell.width();
+    EXPECT_LT(rows.front(), box_top + full.front() - kY + 2) << cell.width();
+  }
+}
+
 TEST_P(DrawModeTest, OsdSlotsOutsideZeroToFiveAndEmptyTextsShowNothing) {
   OffscreenWindow window(0, 0, kWidth, kHeight);
   CDirectDraw draw;
