@@ -2,7 +2,10 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <cstring>
 
 #include "display/color_adjust.h"
@@ -31,6 +34,39 @@ QSizeF ShownScale(const RECT& source, const RECT& shown) {
   }
   return QSizeF(static_cast<double>(shown_width) / source_width,
                 static_cast<double>(shown_height) / source_height);
+}
+
+// box moved down (up when upward) until it overlaps none of taken.
+QRectF ClearOf(QRectF box, const std::vector<QRectF>& taken, bool upward) {
+  for (auto hit = taken.begin(); hit != taken.end();) {
+    if (!box.intersects(*hit)) {
+      ++hit;
+      continue;
+    }
+    if (upward) {
+      box.moveBottom(hit->top());
+    } else {
+      box.moveTop(hit->bottom());
+    }
+    // Each move goes one way only, so going through the list again ends.
+    hit = taken.begin();
+  }
+  return box;
+}
+
+// Draws lines one under the other from top_left in the painter's font, which
+// is sized in screen pixels.
+void DrawLines(QPainter& painter, const QStringList& lines, QPointF top_left, QSizeF shown_scale) {
+  const QFontMetrics metrics(painter.font());
+  painter.save();
+  painter.translate(top_left);
+  painter.scale(1 / shown_scale.width(), 1 / shown_scale.height());
+  int line_y = 0;
+  for (const QString& line : lines) {
+    painter.drawText(0, line_y + metrics.ascent(), line);
+    line_y += metrics.height();
+  }
+  painter.restore();
 }
 
 }  // namespace
@@ -291,22 +327,27 @@ void CDirectDraw::DrawOSD(PaintContext* dc, int height, QSizeF shown_scale) {
   font.setPixelSize(kOsdFontPixels);
   painter.setFont(font);
   const QFontMetrics metrics(font);
+  // Picture areas of the slots drawn so far.
+  std::vector<QRectF> taken;
   for (const OsdSlot& slot : osd_) {
     if (slot.text[0] == '\0') continue;
     painter.setPen(
         QColor(ColorRefRed(slot.colour), ColorRefGreen(slot.colour), ColorRefBlue(slot.colour)));
+    const QStringList lines = QString::fromUtf8(slot.text).split(QChar('\n'));
+    int text_width = 0;
+    for (const QString& line : lines)
+      text_width = std::max(text_width, metrics.horizontalAdvance(line));
     // The place is the picture's, so the line stays on what it marks at any
     // size; the text is sized on screen, so that a large picture in a small
     // cell stays readable and a small one in a large cell is not blown up.
-    painter.save();
-    painter.translate(slot.x, slot.from_bottom == 1 ? height - slot.y : slot.y);
-    painter.scale(1 / shown_scale.width(), 1 / shown_scale.height());
-    int line_y = 0;
-    for (const QString& line : QString::fromUtf8(slot.text).split(QChar('\n'))) {
-      painter.drawText(0, line_y + metrics.ascent(), line);
-      line_y += metrics.height();
-    }
-    painter.restore();
+    // Lines given the same place would overprint each other; a later slot
+    // moves clear of the earlier ones, away from its anchoring edge.
+    const QRectF box = ClearOf(QRectF(slot.x, slot.from_bottom == 1 ? height - slot.y : slot.y,
+                                      text_width / shown_scale.width(),
+                                      lines.size() * metrics.height() / shown_scale.height()),
+                               taken, slot.from_bottom == 1);
+    taken.push_back(box);
+    DrawLines(painter, lines, box.topLeft(), shown_scale);
   }
   painter.restore();
 }

@@ -417,6 +417,44 @@ std::string ModeName(const testing::TestParamInfo<int>& info) {
   return names[info.param];
 }
 
+// Lines given one place, from the top and from the bottom, in a small cell:
+// the first keeps the place, the second moves one line away from its edge.
+TEST_P(DrawModeTest, OsdLinesAtOnePlaceDoNotOverprint) {
+  constexpr int kPictureWidth = 704, kPictureHeight = 576;
+  constexpr int kCellWidth = 290, kCellHeight = 237;
+  OffscreenWindow window(0, 0, kCellWidth, kCellHeight);
+  CDirectDraw draw;
+  draw.SetHwnd(&window);
+  draw.InitDraw(kPictureWidth, kPictureHeight);
+  const COLORREF green = MakeColorRef(0, 255, 0);
+  draw.SetOSDText(0, "HH", 60, 70, 0, green);
+  draw.SetOSDText(1, "HH", 60, 70, 0, green);
+  draw.SetOSDText(2, "HH", 400, 100, 1, green);
+  draw.SetOSDText(3, "HH", 400, 100, 1, green);
+  ASSERT_EQ(Draw(draw, TestPicture::Flat(kPictureWidth, kPictureHeight, 16, 128, 128)), 0);
+
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(16);
+  const int line = QFontMetrics(font).height();
+  // Runs of consecutive text rows: one per line drawn.
+  auto runs = [](const std::vector<int>& rows) {
+    std::vector<int> starts;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i == 0 || rows[i] != rows[i - 1] + 1) starts.push_back(rows[i]);
+    }
+    return starts;
+  };
+  const QImage shown = window.lastPicture();
+  const std::vector<int> top = runs(TextRows(shown, 0, kCellWidth / 2));
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_GE(top[0], 70 * kCellHeight / kPictureHeight);
+  EXPECT_NEAR(top[1] - top[0], line, 1);
+  const std::vector<int> bottom = runs(TextRows(shown, kCellWidth / 2, kCellWidth));
+  ASSERT_EQ(bottom.size(), 2u);
+  EXPECT_GE(bottom[1], (kPictureHeight - 100) * kCellHeight / kPictureHeight);
+  EXPECT_NEAR(bottom[1] - bottom[0], line, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, DrawModeTest, testing::Values(0, 1, 2, 3), ModeName);
 
 int CountCalls(int, HDC, int, int, unsigned, unsigned, int, int, int, void* user) {
