@@ -2,7 +2,10 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <cstring>
 
 #include "display/color_adjust.h"
@@ -15,10 +18,56 @@ namespace {
 
 // Pictures beyond this size are refused rather than allocated.
 constexpr int kMaxPictureSide = 8192;
-// Height of the OSD font, that of the system font of a fresh device context.
+// Height of the OSD font on screen, that of the system font of a fresh
+// device context.
 constexpr int kOsdFontPixels = 16;
 
 int ChromaRows(int height) { return (height + 1) / 2; }
+
+// Screen pixels per picture pixel, across and down, when source is shown in
+// shown.
+QSizeF ShownScale(const RECT& source, const RECT& shown) {
+  const int source_width = source.right - source.left, source_height = source.bottom - source.top;
+  const int shown_width = shown.right - shown.left, shown_height = shown.bottom - shown.top;
+  if (source_width <= 0 || source_height <= 0 || shown_width <= 0 || shown_height <= 0) {
+    return QSizeF(1, 1);
+  }
+  return QSizeF(static_cast<double>(shown_width) / source_width,
+                static_cast<double>(shown_height) / source_height);
+}
+
+// box moved down (up when upward) until it overlaps none of taken.
+QRectF ClearOf(QRectF box, const std::vector<QRectF>& taken, bool upward) {
+  for (auto hit = taken.begin(); hit != taken.end();) {
+    if (!box.intersects(*hit)) {
+      ++hit;
+      continue;
+    }
+    if (upward) {
+      box.moveBottom(hit->top());
+    } else {
+      box.moveTop(hit->bottom());
+    }
+    // Each move goes one way only, so going through the list again ends.
+    hit = taken.begin();
+  }
+  return box;
+}
+
+// Draws lines one under the other from top_left in the painter's font, which
+// is sized in screen pixels.
+void DrawLines(QPainter& painter, const QStringList& lines, QPointF top_left, QSizeF shown_scale) {
+  const QFontMetrics metrics(painter.font());
+  painter.save();
+  painter.translate(top_left);
+  painter.scale(1 / shown_scale.width(), 1 / shown_scale.height());
+  int line_y = 0;
+  for (const QString& line : lines) {
+    painter.drawText(0, line_y + metrics.ascent(), line);
+    line_y += metrics.height();
+  }
+  painter.restore();
+}
 
 }  // namespace
 
@@ -215,15 +264,15 @@ int CDirectDraw::DrawStretched(const vexo::Yv12Picture& picture, uint32_t ts_low
   const int window_width = window_rect_.right - window_rect_.left;
   const int window_height = window_rect_.bottom - window_rect_.top;
   const int width = width_, height = height_, mirror = mirror_;
+  RECT source{0, 0, width, height};
   auto paint = [&](PaintContext* dc) {
-    DrawOSD(dc, width, height);
+    DrawOSD(dc, height, ShownScale(source, dst));
     CAutoLock lock(&callback_lock_);
     if (callback_) {
       callback_(index_, dc, width, height, ts_low, ts_high, window_width, window_height, mirror,
                 callback_user_);
     }
   };
-  RECT source{0, 0, width, height};
   {
     CAutoLock lock(&play_rect_lock_);
     if (play_rect_valid_ && PlayRectFits(play_rect_)) source = play_rect_;
@@ -243,9 +292,10 @@ int CDirectDraw::DrawRgb565(const vexo::Yv12Picture& picture) {
   vexo::Yv12ToRgb565(picture, lock.bits, lock.pitch);
   video_->Unlock();
   window_rect_ = window_->clientRectOnScreen();
-  DrawOSD(video_->GetDC().get(), width_, height_);
   CAutoLock play(&play_rect_lock_);
   const bool clip = play_rect_valid_ && PlayRectFits(play_rect_);
+  const RECT whole{0, 0, width_, height_};
+  DrawOSD(video_->GetDC().get(), height_, ShownScale(clip ? play_rect_ : whole, window_rect_));
   primary_->Blt(window_rect_, *video_, clip ? &play_rect_ : nullptr, mirror_ == 1);
   return 0;
 }
@@ -265,7 +315,7 @@ bool CDirectDraw::HasOsdText() const {
   return false;
 }
 
-void CDirectDraw::DrawOSD(PaintContext* dc, int /*width*/, int height) {
+void CDirectDraw::DrawOSD(PaintContext* dc, int height, QSizeF shown_scale) {
   CAutoLock lock(&osd_lock_);
   // Text needs the application's font database; without one there is no OSD.
   if (!dc || !HasOsdText() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -277,15 +327,27 @@ void CDirectDraw::DrawOSD(PaintContext* dc, int /*width*/, int height) {
   font.setPixelSize(kOsdFontPixels);
   painter.setFont(font);
   const QFontMetrics metrics(font);
+  // Picture areas of the slots drawn so far.
+  std::vector<QRectF> taken;
   for (const OsdSlot& slot : osd_) {
     if (slot.text[0] == '\0') continue;
     painter.setPen(
         QColor(ColorRefRed(slot.colour), ColorRefGreen(slot.colour), ColorRefBlue(slot.colour)));
-    int line_y = slot.from_bottom == 1 ? height - slot.y : slot.y;
-    for (const QString& line : QString::fromUtf8(slot.text).split(QChar('\n'))) {
-      painter.drawText(slot.x, line_y + metrics.ascent(), line);
-      line_y += metrics.height();
-    }
+    const QStringList lines = QString::fromUtf8(slot.text).split(QChar('\n'));
+    int text_width = 0;
+    for (const QString& line : lines)
+      text_width = std::max(text_width, metrics.horizontalAdvance(line));
+    // The place is the picture's, so the line stays on what it marks at any
+    // size; the text is sized on screen, so that a large picture in a small
+    // cell stays readable and a small one in a large cell is not blown up.
+    // Lines given the same place would overprint each other; a later slot
+    // moves clear of the earlier ones, away from its anchoring edge.
+    const QRectF box = ClearOf(QRectF(slot.x, slot.from_bottom == 1 ? height - slot.y : slot.y,
+                                      text_width / shown_scale.width(),
+                                      lines.size() * metrics.height() / shown_scale.height()),
+                               taken, slot.from_bottom == 1);
+    taken.push_back(box);
+    DrawLines(painter, lines, box.topLeft(), shown_scale);
   }
   painter.restore();
 }

@@ -4,9 +4,10 @@
 // display callback, a play rectangle and a left-right mirror. In every mode but
 // RGB565 the picture is scaled to the window and converted in one pass, and
 // the OSD and the callback draw over the scaled picture in picture
-// coordinates.
+// coordinates, the OSD text at one size on screen.
 #pragma once
 
+#include <QSizeF>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -62,7 +63,9 @@ class CDirectDraw {
   // OSD and the display callback drawn over it.
   int DrawStretched(const vexo::Yv12Picture& picture, uint32_t ts_low, uint32_t ts_high);
   int DrawRgb565(const vexo::Yv12Picture& picture);
-  void DrawOSD(PaintContext* dc, int width, int height);
+  // Draws the slots at their places in the picture, height rows high, shown
+  // at shown_scale screen pixels per picture pixel.
+  void DrawOSD(PaintContext* dc, int height, QSizeF shown_scale);
   bool HasOsdText() const;
   bool HasDisplayCallback();
   // Whether the OSD or the display callback draws over the picture.

@@ -113,7 +113,9 @@ void CSetting::Load(const std::vector<std::string>& args) {
   ioAlarm_ = ReadInt("VIDEO", "IOALARM", 1);
   osdLeft_ = ReadInt("VIDEO", "OSDLEFT", 60);
   osdTop_ = ReadInt("VIDEO", "OSDTOP", 70);
-  osdPos_ = ReadInt("VIDEO", "OSDPOS", 0);
+  // The alarm line sits near the bottom unless placed otherwise: a camera's
+  // own channel name and time take the top left of its picture.
+  osdPos_ = ReadInt("VIDEO", "OSDPOS", 1);
   acc_ = ReadInt("VIDEO", "ACC", 0);
   accOsdLeft_ = ReadInt("VIDEO", "ACCOSDLEFT", 60);
   accOsdTop_ = ReadInt("VIDEO", "ACCOSDTOP", 70);

@@ -187,7 +187,7 @@ class CSetting {
   int watermark_ = 0;
   std::string outputPath_;
   int ioAlarm_ = 0;
-  int osdPos_ = 0, osdTop_ = 70, osdLeft_ = 60;
+  int osdPos_ = 1, osdTop_ = 70, osdLeft_ = 60;
   int acc_ = 0;
   int accOsdPos_ = 0, accOsdTop_ = 70, accOsdLeft_ = 60;
   int driver_ = 0;

@@ -299,6 +299,37 @@ TEST_P(DrawModeTest, OsdLinesLandAtTheirCoordinates) {
   EXPECT_TRUE(TextRows(shown, 0, 30).empty());
 }
 
+// A recorder's full-size picture shown in cells from a third of its size to
+// twice it: the OSD line keeps its place in the picture and one height on
+// screen, that of the text drawn 1:1.
+TEST_P(DrawModeTest, OsdTextHasOneSizeOnScreenInAnyCell) {
+  constexpr int kPictureWidth = 704, kPictureHeight = 576;
+  constexpr int kX = 60, kY = 70;
+  auto text_rows = [&](int window_width, int window_height) {
+    OffscreenWindow window(0, 0, window_width, window_height);
+    CDirectDraw draw;
+    draw.SetHwnd(&window);
+    draw.InitDraw(kPictureWidth, kPictureHeight);
+    draw.SetOSDText(0, "HH", kX, kY, 0, MakeColorRef(0, 255, 0));
+    EXPECT_EQ(Draw(draw, TestPicture::Flat(kPictureWidth, kPictureHeight, 16, 128, 128)), 0);
+    return TextRows(window.lastPicture(), 0, window_width);
+  };
+  const std::vector<int> full = text_rows(kPictureWidth, kPictureHeight);
+  ASSERT_FALSE(full.empty());
+  const int full_height = full.back() - full.front() + 1;
+  EXPECT_GE(full_height, 9);  // the capital of a 16-pixel font
+  for (const QSize cell : {QSize(234, 192), QSize(290, 237), QSize(1408, 1152)}) {
+    const std::vector<int> rows = text_rows(cell.width(), cell.height());
+    ASSERT_FALSE(rows.empty()) << cell.width();
+    EXPECT_NEAR(rows.back() - rows.front() + 1, full_height, 1) << cell.width();
+    // The top of the line box follows the picture; the capital starts a
+    // few pixels below it.
+    const int box_top = kY * cell.height() / kPictureHeight;
+    EXPECT_GE(rows.front(), box_top) << cell.width();
+    EXPECT_LT(rows.front(), box_top + full.front() - kY + 2) << cell.width();
+  }
+}
+
 TEST_P(DrawModeTest, OsdSlotsOutsideZeroToFiveAndEmptyTextsShowNothing) {
   OffscreenWindow window(0, 0, kWidth, kHeight);
   CDirectDraw draw;
@@ -384,6 +415,44 @@ TEST_P(DrawModeTest, PictureSettingsApplyFromTheNextPicture) {
 std::string ModeName(const testing::TestParamInfo<int>& info) {
   const char* names[] = {"Yv12", "Uyvy", "Rgb565", "Gdi"};
   return names[info.param];
+}
+
+// Lines given one place, from the top and from the bottom, in a small cell:
+// the first keeps the place, the second moves one line away from its edge.
+TEST_P(DrawModeTest, OsdLinesAtOnePlaceDoNotOverprint) {
+  constexpr int kPictureWidth = 704, kPictureHeight = 576;
+  constexpr int kCellWidth = 290, kCellHeight = 237;
+  OffscreenWindow window(0, 0, kCellWidth, kCellHeight);
+  CDirectDraw draw;
+  draw.SetHwnd(&window);
+  draw.InitDraw(kPictureWidth, kPictureHeight);
+  const COLORREF green = MakeColorRef(0, 255, 0);
+  draw.SetOSDText(0, "HH", 60, 70, 0, green);
+  draw.SetOSDText(1, "HH", 60, 70, 0, green);
+  draw.SetOSDText(2, "HH", 400, 100, 1, green);
+  draw.SetOSDText(3, "HH", 400, 100, 1, green);
+  ASSERT_EQ(Draw(draw, TestPicture::Flat(kPictureWidth, kPictureHeight, 16, 128, 128)), 0);
+
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(16);
+  const int line = QFontMetrics(font).height();
+  // Runs of consecutive text rows: one per line drawn.
+  auto runs = [](const std::vector<int>& rows) {
+    std::vector<int> starts;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i == 0 || rows[i] != rows[i - 1] + 1) starts.push_back(rows[i]);
+    }
+    return starts;
+  };
+  const QImage shown = window.lastPicture();
+  const std::vector<int> top = runs(TextRows(shown, 0, kCellWidth / 2));
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_GE(top[0], 70 * kCellHeight / kPictureHeight);
+  EXPECT_NEAR(top[1] - top[0], line, 1);
+  const std::vector<int> bottom = runs(TextRows(shown, kCellWidth / 2, kCellWidth));
+  ASSERT_EQ(bottom.size(), 2u);
+  EXPECT_GE(bottom[1], (kPictureHeight - 100) * kCellHeight / kPictureHeight);
+  EXPECT_NEAR(bottom[1] - bottom[0], line, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DrawModeTest, testing::Values(0, 1, 2, 3), ModeName);

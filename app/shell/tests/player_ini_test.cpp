@@ -31,7 +31,7 @@ const Key kTable[] = {
     {"VIDEO", "IOALARM", "1"},
     {"VIDEO", "OSDLEFT", "60"},
     {"VIDEO", "OSDTOP", "70"},
-    {"VIDEO", "OSDPOS", "0"},
+    {"VIDEO", "OSDPOS", "1"},
     {"VIDEO", "ACC", "0"},
     {"VIDEO", "ACCOSDLEFT", "60"},
     {"VIDEO", "ACCOSDTOP", "70"},
