@@ -30,6 +30,7 @@ import textwrap
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play_bench  # noqa: E402
 
+GROUP_CHANNELS = 4
 LOGIN, PASSWORD = "admin", "418257"
 
 
@@ -42,6 +43,11 @@ PLACES = {
     "1920x1080": {"user": (990, 487), "password": (990, 523), "video_tab": (719, 25),
                   "first_item": (554, 449), "nine_cells": (516, 812), "first_cell": (700, 400)},
 }
+
+
+def label(build):
+    """A build folder by its parent and name: two checkouts' build-rel differ."""
+    return os.path.join(os.path.basename(os.path.dirname(build)), os.path.basename(build))
 
 
 def program_cpu_s(pid):
@@ -101,8 +107,11 @@ def run_program(build, medium, screen, cells, full_screen):
             if [ -n "$SHOT" ]; then
               ffmpeg -loglevel error -f x11grab -video_size {screen} -i "$DISPLAY" -frames:v 1 "$SHOT"
             fi
-            # Sound makes the program deaf to SIGTERM.
-            kill -KILL $pid
+            # An older build ignores SIGTERM once its sound runs.
+            kill -TERM $pid
+            for i in $(seq 20); do kill -0 $pid 2>/dev/null || break; sleep 0.25; done
+            kill -KILL $pid 2>/dev/null
+            wait $pid || true
             """))
     subprocess.run(["xvfb-run", "-a", "-s", f"-screen 0 {screen}x24", "bash", script],
                    check=True, capture_output=True)
@@ -127,6 +136,11 @@ def main():
     channels = args.cells
     media = play_bench.make_media(builds[0], root, [channels])
     grecs, streams = media[("realistic", channels)]
+    # A period's recordings group four channels at most, so nine cells show
+    # the first four: CPU is counted per channel that plays, against ffmpeg
+    # decoding those.
+    playing = min(channels, GROUP_CHANNELS)
+    streams = streams[:playing]
     # The program searches a folder of its own: beside the recordings lie
     # the extracted streams, which it would find as recordings too.
     medium = os.path.join(root, f"program-{channels}")
@@ -147,10 +161,10 @@ def main():
         for build in order:
             cpu, switches = run_program(build, medium, args.screen, args.cells,
                                         args.full_screen)
-            ours[build].append(cpu * 1000 / (channels * span_s))
+            ours[build].append(cpu * 1000 / (playing * span_s))
             wakeups[build].append(switches / span_s)
             ratios[build].append(ours[build][-1] / decode)
-            print(f"{os.path.basename(build)}: program {ours[build][-1]:.1f} ms/ch-s, "
+            print(f"{label(build)}: program {ours[build][-1]:.1f} ms/ch-s, "
                   f"{wakeups[build][-1]:.0f} wake-ups/s, cli {decode:.1f} ms/ch-s",
                   file=sys.stderr)
     layout = f"{channels} cells of {args.screen}" + (", full screen" if args.full_screen else "")
@@ -160,7 +174,7 @@ def main():
     decode = statistics.median(cli)
     for build in builds:
         program = statistics.median(ours[build])
-        print(f"| {os.path.basename(build)} | {channels}xD1 realistic, {layout}, rate 0 | "
+        print(f"| {label(build)} | {playing}xD1 realistic, {layout}, rate 0 | "
               f"{program:.1f} ms/ch-s | {decode:.1f} ms/ch-s | "
               f"{statistics.median(ratios[build]):.2f} | {1 - decode / program:.0%} | "
               f"{statistics.median(wakeups[build]):.0f}/s |")
