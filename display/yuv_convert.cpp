@@ -30,6 +30,11 @@ inline Bgr PixelOf(uint8_t y, uint8_t u, uint8_t v) {
              Clamp((luma + T.r_v[v]) >> kFixedShift)};
 }
 
+inline uint32_t Rgb32Of(uint8_t y, uint8_t u, uint8_t v) {
+  const Bgr px = PixelOf(y, u, v);
+  return 0xFF000000u | (uint32_t{px.r} << 16) | (uint32_t{px.g} << 8) | px.b;
+}
+
 void RowToBgr24(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int from,
                 int width) {
   for (int x = from; x < width; ++x) {
@@ -147,15 +152,15 @@ void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, Con
   ConvertRows(src, dst, dst_pitch, UseVector(path, sixteens), RowToRgb565, RowToRgb565Sse2);
 }
 
-Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width)
+Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width, ConvertPath path)
     : columns_(std::move(columns)) {
   const int count = static_cast<int>(columns_.size());
   if (count == 0) return;
   const int first = columns_[0];
   straight_ = first % 2 == 0;
   for (int i = 1; straight_ && i < count; ++i) straight_ = columns_[i] == first + i;
-  if (GetCpuLevel() != kCpuSse2) return;
-  const bool avx2 = HasAvx2();
+  if (!UseVector(path, true)) return;
+  const bool avx2 = HasAvx2() && (path == ConvertPath::kAuto || path == ConvertPath::kAvx2);
   row_ = avx2 ? RowToRgb32Avx2 : RowToRgb32Sse2;
   if (straight_) return;
   int steps = 1;
@@ -168,11 +173,16 @@ Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width
     halved_count_ = 0;
   }
   if (halved_count_ == count) return;
-  const auto [low, high] = std::minmax_element(columns_.begin() + halved_count_, columns_.end());
-  span_first_ = *low & ~1;
-  span_.resize(static_cast<size_t>(*high - span_first_ + 1));
-  for (int i = halved_count_; i < count; ++i) span_offsets_.push_back(columns_[i] - span_first_);
-  if (avx2) pick_ = PickAvx2;
+  const std::vector<int> luma(columns_.begin() + halved_count_, columns_.end());
+  if (avx2) {
+    std::vector<int> chroma(luma.size());
+    std::transform(luma.begin(), luma.end(), chroma.begin(), [](int x) { return x / 2; });
+    luma_shuffles_ = PlanByteShuffles(luma, row_width);
+    chroma_shuffles_ = PlanByteShuffles(chroma, (row_width + 1) / 2);
+    if (chroma_shuffles_.windows > 0) return;
+    luma_shuffles_ = ByteShuffles();
+  }
+  picked_.resize(3 * luma.size());
 }
 
 void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v,
@@ -187,12 +197,28 @@ void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint
   }
   // A few columns left behind by the halved kernel cost less one by one.
   constexpr int kFewColumns = 8;
-  if (!row_ || count - done <= kFewColumns) return Scalar(y, u, v, done, dst);
-  ConvertRun(y, u, v, span_first_, static_cast<int>(span_.size()), span_.data());
-  uint32_t* out = dst + done;
-  const int picks = count - done;
-  int picked = pick_ ? pick_(span_.data(), span_offsets_.data(), out, picks) : 0;
-  for (; picked < picks; ++picked) out[picked] = span_[span_offsets_[picked]];
+  if (row_ && count - done > kFewColumns) done = Picked(y, u, v, done, dst);
+  Scalar(y, u, v, done, dst);
+}
+
+int Yv12ColumnConverter::Picked(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from,
+                                uint32_t* dst) {
+  auto* out = reinterpret_cast<uint8_t*>(dst + from);
+  if (luma_shuffles_.windows > 0) {
+    return from + RowPickedToRgb32Avx2(y, u, v, luma_shuffles_, chroma_shuffles_, out);
+  }
+  const int picks = static_cast<int>(columns_.size()) - from;
+  if (picks < 16) return from;
+  uint8_t* picked_y = picked_.data();
+  uint8_t* picked_u = picked_y + picks;
+  uint8_t* picked_v = picked_u + picks;
+  for (int i = 0; i < picks; ++i) {
+    const int x = columns_[from + i];
+    picked_y[i] = y[x];
+    picked_u[i] = u[x / 2];
+    picked_v[i] = v[x / 2];
+  }
+  return from + Row444ToRgb32Sse2(picked_y, picked_u, picked_v, out, picks);
 }
 
 void Yv12ColumnConverter::ConvertRun(const uint8_t* y, const uint8_t* u, const uint8_t* v,
@@ -208,8 +234,7 @@ void Yv12ColumnConverter::Scalar(const uint8_t* y, const uint8_t* u, const uint8
                                  uint32_t* dst) const {
   for (int i = from; i < static_cast<int>(columns_.size()); ++i) {
     const int x = columns_[i];
-    const Bgr px = PixelOf(y[x], u[x / 2], v[x / 2]);
-    dst[i] = 0xFF000000u | (uint32_t{px.r} << 16) | (uint32_t{px.g} << 8) | px.b;
+    dst[i] = Rgb32Of(y[x], u[x / 2], v[x / 2]);
   }
 }
 

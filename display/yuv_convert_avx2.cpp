@@ -74,6 +74,22 @@ struct Avx2 {
   static void Store(uint8_t* dst, V a) { _mm256_storeu_si256(reinterpret_cast<V*>(dst), a); }
 };
 
+static_assert(Avx2::kPixels == kShuffleStep, "a step of shuffles feeds one step of the kernel");
+
+// The bytes of one step of shuffles, a block in each lane.
+__m256i Picked(const uint8_t* row, const ByteShuffles& shuffles, int step) {
+  const int windows = shuffles.windows;
+  const int* start = shuffles.starts.data() + 2 * step * windows;
+  const auto* mask = reinterpret_cast<const __m256i*>(shuffles.masks.data()) + step * windows;
+  __m256i picked = _mm256_setzero_si256();
+  for (int window = 0; window < windows; ++window, start += 2) {
+    const __m256i runs = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + start[1]),
+                                             reinterpret_cast<const __m128i*>(row + start[0]));
+    picked = _mm256_or_si256(picked, _mm256_shuffle_epi8(runs, _mm256_loadu_si256(mask + window)));
+  }
+  return picked;
+}
+
 }  // namespace
 
 int RowPairToBgr24Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
@@ -90,19 +106,18 @@ int RowToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t
   return Row<Avx2>(y, u, v, dst, width);
 }
 
-int PickAvx2(const uint32_t* row, const int* offsets, uint32_t* dst, int count) {
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), at, 4));
-  }
-  return i;
-}
-
 int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
                          int width) {
   return RowHalvedToRgb32<Avx2>(y, u, v, dst, width);
+}
+
+int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                         const ByteShuffles& luma, const ByteShuffles& chroma, uint8_t* dst) {
+  auto load = [&](int, int step) {
+    return OwnSamples<Avx2>{Picked(y, luma, step), Picked(u, chroma, step),
+                            Picked(v, chroma, step)};
+  };
+  return RowOwnChromaToRgb32<Avx2>(load, dst, luma.count);
 }
 
 }  // namespace vexo
