@@ -76,18 +76,24 @@ struct Avx2 {
 
 static_assert(Avx2::kPixels == kShuffleStep, "a step of shuffles feeds one step of the kernel");
 
-// The bytes of one step of shuffles, a block in each lane.
-__m256i Picked(const uint8_t* row, const ByteShuffles& shuffles, int step) {
+// The bytes of one step of shuffles out of each row (the chroma rows share
+// theirs), a block in each lane.
+template <int kRows>
+void Pick(const uint8_t* const (&rows)[kRows], const ByteShuffles& shuffles, int step,
+          __m256i (&picked)[kRows]) {
   const int windows = shuffles.windows;
   const int* start = shuffles.starts.data() + 2 * step * windows;
   const auto* mask = reinterpret_cast<const __m256i*>(shuffles.masks.data()) + step * windows;
-  __m256i picked = _mm256_setzero_si256();
+  for (__m256i& bytes : picked) bytes = _mm256_setzero_si256();
   for (int window = 0; window < windows; ++window, start += 2) {
-    const __m256i runs = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + start[1]),
-                                             reinterpret_cast<const __m128i*>(row + start[0]));
-    picked = _mm256_or_si256(picked, _mm256_shuffle_epi8(runs, _mm256_loadu_si256(mask + window)));
+    const __m256i shuffle = _mm256_loadu_si256(mask + window);
+    for (int i = 0; i < kRows; ++i) {
+      const __m256i runs =
+          _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rows[i] + start[1]),
+                              reinterpret_cast<const __m128i*>(rows[i] + start[0]));
+      picked[i] = _mm256_or_si256(picked[i], _mm256_shuffle_epi8(runs, shuffle));
+    }
   }
-  return picked;
 }
 
 }  // namespace
@@ -113,9 +119,13 @@ int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
 
 int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                          const ByteShuffles& luma, const ByteShuffles& chroma, uint8_t* dst) {
+  const uint8_t* const luma_rows[] = {y};
+  const uint8_t* const chroma_rows[] = {u, v};
   auto load = [&](int, int step) {
-    return OwnSamples<Avx2>{Picked(y, luma, step), Picked(u, chroma, step),
-                            Picked(v, chroma, step)};
+    __m256i picked_y[1], picked_uv[2];
+    Pick(luma_rows, luma, step, picked_y);
+    Pick(chroma_rows, chroma, step, picked_uv);
+    return OwnSamples<Avx2>{picked_y[0], picked_uv[0], picked_uv[1]};
   };
   return RowOwnChromaToRgb32<Avx2>(load, dst, luma.count);
 }
