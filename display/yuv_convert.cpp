@@ -173,16 +173,18 @@ Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width
     halved_count_ = 0;
   }
   if (halved_count_ == count) return;
-  const std::vector<int> luma(columns_.begin() + halved_count_, columns_.end());
   if (avx2) {
-    std::vector<int> chroma(luma.size());
-    std::transform(luma.begin(), luma.end(), chroma.begin(), [](int x) { return x / 2; });
+    std::vector<int> luma(columns_.begin() + halved_count_, columns_.end()), chroma;
+    for (const int x : luma) chroma.push_back(x / 2);
     luma_shuffles_ = PlanByteShuffles(luma, row_width);
     chroma_shuffles_ = PlanByteShuffles(chroma, (row_width + 1) / 2);
-    if (chroma_shuffles_.windows > 0) return;
-    luma_shuffles_ = ByteShuffles();
+    if (luma_shuffles_.windows > 0 && chroma_shuffles_.windows > 0) return;
+    luma_shuffles_ = chroma_shuffles_ = ByteShuffles();
   }
-  picked_.resize(3 * luma.size());
+  const auto [low, high] = std::minmax_element(columns_.begin() + halved_count_, columns_.end());
+  span_first_ = *low & ~1;
+  span_.resize(static_cast<size_t>(*high - span_first_ + 1));
+  for (int i = halved_count_; i < count; ++i) span_offsets_.push_back(columns_[i] - span_first_);
 }
 
 void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v,
@@ -197,28 +199,20 @@ void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint
   }
   // A few columns left behind by the halved kernel cost less one by one.
   constexpr int kFewColumns = 8;
-  if (row_ && count - done > kFewColumns) done = Picked(y, u, v, done, dst);
+  if (row_ && count - done > kFewColumns) done = ConvertRest(y, u, v, done, dst);
   Scalar(y, u, v, done, dst);
 }
 
-int Yv12ColumnConverter::Picked(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from,
-                                uint32_t* dst) {
-  auto* out = reinterpret_cast<uint8_t*>(dst + from);
+int Yv12ColumnConverter::ConvertRest(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from,
+                                     uint32_t* dst) {
   if (luma_shuffles_.windows > 0) {
+    auto* out = reinterpret_cast<uint8_t*>(dst + from);
     return from + RowPickedToRgb32Avx2(y, u, v, luma_shuffles_, chroma_shuffles_, out);
   }
-  const int picks = static_cast<int>(columns_.size()) - from;
-  if (picks < 16) return from;
-  uint8_t* picked_y = picked_.data();
-  uint8_t* picked_u = picked_y + picks;
-  uint8_t* picked_v = picked_u + picks;
-  for (int i = 0; i < picks; ++i) {
-    const int x = columns_[from + i];
-    picked_y[i] = y[x];
-    picked_u[i] = u[x / 2];
-    picked_v[i] = v[x / 2];
-  }
-  return from + Row444ToRgb32Sse2(picked_y, picked_u, picked_v, out, picks);
+  ConvertRun(y, u, v, span_first_, static_cast<int>(span_.size()), span_.data());
+  const int count = static_cast<int>(columns_.size());
+  for (int i = from; i < count; ++i) dst[i] = span_[span_offsets_[i - from]];
+  return count;
 }
 
 void Yv12ColumnConverter::ConvertRun(const uint8_t* y, const uint8_t* u, const uint8_t* v,

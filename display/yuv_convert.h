@@ -60,7 +60,7 @@ class Yv12ColumnConverter {
   void ConvertRun(const uint8_t* y, const uint8_t* u, const uint8_t* v, int first, int width,
                   uint32_t* dst) const;
   // The columns from `from` on; returns the column where it stopped.
-  int Picked(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from, uint32_t* dst);
+  int ConvertRest(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from, uint32_t* dst);
   void Scalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from, uint32_t* dst) const;
 
   std::vector<int> columns_;
@@ -72,13 +72,18 @@ class Yv12ColumnConverter {
   // Columns that step by one from an even first column are converted
   // straight into place.
   bool straight_ = false;
-  // Otherwise the samples of the other columns are picked out of the rows
-  // first and only they are converted, each pixel with chroma of its own:
-  // far cheaper than converting whole rows when the picture shrinks. With
-  // AVX2 vector shuffles pick them straight into the kernel; else they are
-  // picked one by one into picked_ (luma, U, V).
+  // Otherwise, with AVX2, the samples of the other columns are picked out of
+  // the rows by vector shuffles straight into the conversion kernel, which
+  // then converts only them, each pixel with chroma of its own: far cheaper
+  // than converting whole rows when the picture shrinks.
   ByteShuffles luma_shuffles_, chroma_shuffles_;
-  std::vector<uint8_t> picked_;
+  // Without them the source columns the rest lie in, from an even column on,
+  // are converted whole on the vector path and the columns picked from them:
+  // cheaper than converting the picked pixels one by one.
+  int span_first_ = 0;
+  std::vector<uint32_t> span_;
+  // Where in span_ each column from halved_count_ on lies.
+  std::vector<int> span_offsets_;
 };
 
 // The exported form: destination stride in pixels (3 bytes each); a negative

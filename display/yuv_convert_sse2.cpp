@@ -116,11 +116,6 @@ int RowHalvedToRgb32Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
   return RowHalvedToRgb32<Sse2>(y, u, v, dst, width);
 }
 
-int Row444ToRgb32Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
-                      int width) {
-  return Row444ToRgb32<Sse2>(y, u, v, dst, width);
-}
-
 int RowToUyvySse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width) {
   int x = 0;
   for (; x + 16 <= width; x += 16) {

@@ -18,10 +18,6 @@ int RowToRgb32Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t
 // One 32-bit row of a picture halved across: pixel i from y[2 * i], u[i], v[i].
 int RowHalvedToRgb32Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
                          int width);
-// One 32-bit row whose every pixel has chroma of its own: pixel i from y[i],
-// u[i], v[i].
-int Row444ToRgb32Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
-                      int width);
 int RowToUyvySse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width);
 int RowToRgb565Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width);
 

@@ -204,13 +204,4 @@ int RowHalvedToRgb32(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8
   return RowOwnChromaToRgb32<Ops>(load, dst, width);
 }
 
-// A row of picked samples: pixel i from y[i], u[i] and v[i].
-template <typename Ops>
-int Row444ToRgb32(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width) {
-  auto load = [&](int x, int) {
-    return OwnSamples<Ops>{Ops::LoadLuma(y + x), Ops::LoadLuma(u + x), Ops::LoadLuma(v + x)};
-  };
-  return RowOwnChromaToRgb32<Ops>(load, dst, width);
-}
-
 }  // namespace vexo

@@ -240,8 +240,8 @@ TEST(StretchYv12Test, HalvesUpToTheLastColumnWithoutPadding) {
 }
 
 // The columns of a row are converted the same on every path, whichever way
-// they are picked: vector shuffles, one by one into a row of their own, or
-// converted one by one. Single-row pictures without padding put the row's
+// they are picked: by vector shuffles into the kernel, out of the source row
+// converted whole, or one by one. Single-row pictures without padding put the row's
 // last byte at the end of its plane, so a read past it is caught.
 TEST(Yv12ColumnConverterTest, EveryPathGivesTheScalarBytes) {
   auto stretched = [](int from, int to, bool mirror) {
@@ -267,7 +267,7 @@ TEST(Yv12ColumnConverterTest, EveryPathGivesTheScalarBytes) {
       {"grown", 333, stretched(333, 500, false)},
       {"grown mirrored", 333, stretched(333, 500, true)},
       {"a halved run, then picked", 300, halved_then_picked},
-      {"a row too short to shuffle chroma", 30, stretched(30, 20, false)},
+      {"a row too short for chroma shuffles", 30, stretched(30, 20, false)},
       {"few columns", 704, stretched(704, 12, true)},
   };
   for (const Case& c : cases) {
