@@ -78,10 +78,11 @@ static_assert(Avx2::kPixels == kShuffleStep, "a step of shuffles feeds one step 
 
 // The bytes of one step of shuffles out of each row (the chroma rows share
 // theirs), a block in each lane.
-template <int kRows>
+// kWindows, when not 0, is shuffles.windows known in advance.
+template <int kWindows, int kRows>
 void Pick(const uint8_t* const (&rows)[kRows], const ByteShuffles& shuffles, int step,
           __m256i (&picked)[kRows]) {
-  const int windows = shuffles.windows;
+  const int windows = kWindows != 0 ? kWindows : shuffles.windows;
   const int* start = shuffles.starts.data() + 2 * step * windows;
   const auto* mask = reinterpret_cast<const __m256i*>(shuffles.masks.data()) + step * windows;
   for (__m256i& bytes : picked) bytes = _mm256_setzero_si256();
@@ -94,6 +95,20 @@ void Pick(const uint8_t* const (&rows)[kRows], const ByteShuffles& shuffles, int
       picked[i] = _mm256_or_si256(picked[i], _mm256_shuffle_epi8(runs, shuffle));
     }
   }
+}
+
+template <int kLumaWindows, int kChromaWindows>
+int PickedRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, const ByteShuffles& luma,
+              const ByteShuffles& chroma, uint8_t* dst) {
+  const uint8_t* const luma_rows[] = {y};
+  const uint8_t* const chroma_rows[] = {u, v};
+  auto load = [&](int, int step) {
+    __m256i picked_y[1], picked_uv[2];
+    Pick<kLumaWindows>(luma_rows, luma, step, picked_y);
+    Pick<kChromaWindows>(chroma_rows, chroma, step, picked_uv);
+    return OwnSamples<Avx2>{picked_y[0], picked_uv[0], picked_uv[1]};
+  };
+  return RowOwnChromaToRgb32<Avx2>(load, dst, luma.count);
 }
 
 }  // namespace
@@ -119,15 +134,23 @@ int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
 
 int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                          const ByteShuffles& luma, const ByteShuffles& chroma, uint8_t* dst) {
-  const uint8_t* const luma_rows[] = {y};
-  const uint8_t* const chroma_rows[] = {u, v};
-  auto load = [&](int, int step) {
-    __m256i picked_y[1], picked_uv[2];
-    Pick(luma_rows, luma, step, picked_y);
-    Pick(chroma_rows, chroma, step, picked_uv);
-    return OwnSamples<Avx2>{picked_y[0], picked_uv[0], picked_uv[1]};
+  // The window counts of the usual scales (grown, shrunk by up to a half,
+  // shrunk by up to a third) unrolled: the loads of a step then issue at
+  // once, clearly faster than a loop over them.
+  using Row = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const ByteShuffles&,
+                      const ByteShuffles&, uint8_t*);
+  struct Unrolled {
+    int luma, chroma;
+    Row row;
   };
-  return RowOwnChromaToRgb32<Avx2>(load, dst, luma.count);
+  static constexpr Unrolled kUnrolled[] = {
+      {1, 1, PickedRow<1, 1>}, {2, 1, PickedRow<2, 1>}, {3, 2, PickedRow<3, 2>}};
+  for (const Unrolled& unrolled : kUnrolled) {
+    if (unrolled.luma == luma.windows && unrolled.chroma == chroma.windows) {
+      return unrolled.row(y, u, v, luma, chroma, dst);
+    }
+  }
+  return PickedRow<0, 0>(y, u, v, luma, chroma, dst);
 }
 
 }  // namespace vexo
