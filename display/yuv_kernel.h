@@ -4,7 +4,6 @@
 // twice over. The arithmetic is exactly that of the 24-bit tables.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "display/color_tables.h"
@@ -174,12 +173,8 @@ struct OwnSamples {
 // row's end, going over pixels done already. Returns how many pixels it did.
 template <typename Ops, typename Load>
 int RowOwnChromaToRgb32(Load load, uint8_t* dst, int width) {
-  if (width < Ops::kPixels) return 0;
   const auto low = Ops::Set16(0xFF);
-  // One loop over every step, the last included, keeps the step inline.
-  const int steps = (width + Ops::kPixels - 1) / Ops::kPixels;
-  for (int k = 0; k < steps; ++k) {
-    const int x = std::min(k * Ops::kPixels, width - Ops::kPixels);
+  auto step = [&](int x, int k) {
     const OwnSamples<Ops> samples = load(x, k);
     // The chroma bytes of 16 pixels (each lane) as 8 pairs: even pixels take
     // the low byte of a pair, odd ones the high byte.
@@ -188,7 +183,11 @@ int RowOwnChromaToRgb32(Load load, uint8_t* dst, int width) {
     const ChromaTerms<Ops> odd =
         ChromaTermsOf<Ops>(Ops::template Shr16<8>(samples.u), Ops::template Shr16<8>(samples.v));
     StoreRgb32<Ops>(ConvertLuma<Ops>(samples.y, even, odd), dst + x * 4);
-  }
+  };
+  if (width < Ops::kPixels) return 0;
+  int x = 0, k = 0;
+  for (; x + Ops::kPixels <= width; x += Ops::kPixels, ++k) step(x, k);
+  if (x < width) step(width - Ops::kPixels, k);
   return width;
 }
 
