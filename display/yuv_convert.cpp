@@ -30,11 +30,6 @@ inline Bgr PixelOf(uint8_t y, uint8_t u, uint8_t v) {
              Clamp((luma + T.r_v[v]) >> kFixedShift)};
 }
 
-inline uint32_t Rgb32Of(uint8_t y, uint8_t u, uint8_t v) {
-  const Bgr px = PixelOf(y, u, v);
-  return 0xFF000000u | (uint32_t{px.r} << 16) | (uint32_t{px.g} << 8) | px.b;
-}
-
 void RowToBgr24(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int from,
                 int width) {
   for (int x = from; x < width; ++x) {
@@ -228,7 +223,8 @@ void Yv12ColumnConverter::Scalar(const uint8_t* y, const uint8_t* u, const uint8
                                  uint32_t* dst) const {
   for (int i = from; i < static_cast<int>(columns_.size()); ++i) {
     const int x = columns_[i];
-    dst[i] = Rgb32Of(y[x], u[x / 2], v[x / 2]);
+    const Bgr px = PixelOf(y[x], u[x / 2], v[x / 2]);
+    dst[i] = 0xFF000000u | (uint32_t{px.r} << 16) | (uint32_t{px.g} << 8) | px.b;
   }
 }
 

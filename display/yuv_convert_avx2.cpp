@@ -77,8 +77,8 @@ struct Avx2 {
 static_assert(Avx2::kPixels == kShuffleStep, "a step of shuffles feeds one step of the kernel");
 
 // The bytes of one step of shuffles out of each row (the chroma rows share
-// theirs), a block in each lane.
-// kWindows, when not 0, is shuffles.windows known in advance.
+// theirs), a block in each lane. kWindows, unless 0, is shuffles.windows
+// known at compile time.
 template <int kWindows, int kRows>
 void Pick(const uint8_t* const (&rows)[kRows], const ByteShuffles& shuffles, int step,
           __m256i (&picked)[kRows]) {
@@ -134,9 +134,9 @@ int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
 
 int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                          const ByteShuffles& luma, const ByteShuffles& chroma, uint8_t* dst) {
-  // The window counts of the usual scales (grown, shrunk by up to a half,
-  // shrunk by up to a third) unrolled: the loads of a step then issue at
-  // once, clearly faster than a loop over them.
+  // The window counts of the usual scales (grown, shrunk to no less than a
+  // half, to no less than a third) are unrolled: the loads of a step then
+  // issue at once, clearly faster than a loop over them.
   using Row = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const ByteShuffles&,
                       const ByteShuffles&, uint8_t*);
   struct Unrolled {
