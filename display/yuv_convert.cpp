@@ -147,15 +147,15 @@ void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch, Con
   ConvertRows(src, dst, dst_pitch, UseVector(path, sixteens), RowToRgb565, RowToRgb565Sse2);
 }
 
-Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width)
+Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width, ConvertPath path)
     : columns_(std::move(columns)) {
   const int count = static_cast<int>(columns_.size());
   if (count == 0) return;
   const int first = columns_[0];
   straight_ = first % 2 == 0;
   for (int i = 1; straight_ && i < count; ++i) straight_ = columns_[i] == first + i;
-  if (GetCpuLevel() != kCpuSse2) return;
-  const bool avx2 = HasAvx2();
+  if (!UseVector(path, true)) return;
+  const bool avx2 = HasAvx2() && (path == ConvertPath::kAuto || path == ConvertPath::kAvx2);
   row_ = avx2 ? RowToRgb32Avx2 : RowToRgb32Sse2;
   if (straight_) return;
   int steps = 1;
@@ -168,11 +168,18 @@ Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width
     halved_count_ = 0;
   }
   if (halved_count_ == count) return;
+  if (avx2) {
+    std::vector<int> luma(columns_.begin() + halved_count_, columns_.end()), chroma;
+    for (const int x : luma) chroma.push_back(x / 2);
+    luma_shuffles_ = PlanByteShuffles(luma, row_width);
+    chroma_shuffles_ = PlanByteShuffles(chroma, (row_width + 1) / 2);
+    if (luma_shuffles_.windows > 0 && chroma_shuffles_.windows > 0) return;
+    luma_shuffles_ = chroma_shuffles_ = ByteShuffles();
+  }
   const auto [low, high] = std::minmax_element(columns_.begin() + halved_count_, columns_.end());
   span_first_ = *low & ~1;
   span_.resize(static_cast<size_t>(*high - span_first_ + 1));
   for (int i = halved_count_; i < count; ++i) span_offsets_.push_back(columns_[i] - span_first_);
-  if (avx2) pick_ = PickAvx2;
 }
 
 void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v,
@@ -187,12 +194,20 @@ void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint
   }
   // A few columns left behind by the halved kernel cost less one by one.
   constexpr int kFewColumns = 8;
-  if (!row_ || count - done <= kFewColumns) return Scalar(y, u, v, done, dst);
+  if (row_ && count - done > kFewColumns) done = ConvertRest(y, u, v, done, dst);
+  Scalar(y, u, v, done, dst);
+}
+
+int Yv12ColumnConverter::ConvertRest(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from,
+                                     uint32_t* dst) {
+  if (luma_shuffles_.windows > 0) {
+    auto* out = reinterpret_cast<uint8_t*>(dst + from);
+    return from + RowPickedToRgb32Avx2(y, u, v, luma_shuffles_, chroma_shuffles_, out);
+  }
   ConvertRun(y, u, v, span_first_, static_cast<int>(span_.size()), span_.data());
-  uint32_t* out = dst + done;
-  const int picks = count - done;
-  int picked = pick_ ? pick_(span_.data(), span_offsets_.data(), out, picks) : 0;
-  for (; picked < picks; ++picked) out[picked] = span_[span_offsets_[picked]];
+  const int count = static_cast<int>(columns_.size());
+  for (int i = from; i < count; ++i) dst[i] = span_[span_offsets_[i - from]];
+  return count;
 }
 
 void Yv12ColumnConverter::ConvertRun(const uint8_t* y, const uint8_t* u, const uint8_t* v,

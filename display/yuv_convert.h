@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/byte_shuffles.h"
+
 namespace vexo {
 
 struct Yv12Picture {
@@ -45,38 +47,43 @@ void Yv12ToRgb565(const Yv12Picture& src, uint8_t* dst, ptrdiff_t dst_pitch,
 class Yv12ColumnConverter {
  public:
   // Every column lies inside a picture row of row_width pixels.
-  Yv12ColumnConverter(std::vector<int> columns, int row_width);
+  Yv12ColumnConverter(std::vector<int> columns, int row_width,
+                      ConvertPath path = ConvertPath::kAuto);
 
   // One picture row (y) with the chroma rows that cover it (u, v).
   void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst);
 
  private:
-  using HalvedRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int);
   using VectorRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int);
-  using Pick = int (*)(const uint32_t*, const int*, uint32_t*, int);
 
   // width pixels of a row from column `first` (even) on.
   void ConvertRun(const uint8_t* y, const uint8_t* u, const uint8_t* v, int first, int width,
                   uint32_t* dst) const;
+  // The columns from `from` on; returns the column where it stopped.
+  int ConvertRest(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from, uint32_t* dst);
   void Scalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int from, uint32_t* dst) const;
 
   std::vector<int> columns_;
   // Leading columns that step by two from the first and that the halved
   // kernel may read (it reads a sample past each pixel's own).
   int halved_count_ = 0;
-  HalvedRow halved_ = nullptr;
+  VectorRow halved_ = nullptr;
   VectorRow row_ = nullptr;
   // Columns that step by one from an even first column are converted
   // straight into place.
   bool straight_ = false;
-  // Otherwise the source columns the rest lie in, from an even column on,
+  // Otherwise, with AVX2, the samples of the other columns are picked out of
+  // the rows by vector shuffles straight into the conversion kernel, which
+  // then converts only them, each pixel with chroma of its own: far cheaper
+  // than converting whole rows when the picture shrinks.
+  ByteShuffles luma_shuffles_, chroma_shuffles_;
+  // Without them the source columns the rest lie in, from an even column on,
   // are converted whole on the vector path and the columns picked from them:
   // cheaper than converting the picked pixels one by one.
   int span_first_ = 0;
   std::vector<uint32_t> span_;
   // Where in span_ each column from halved_count_ on lies.
   std::vector<int> span_offsets_;
-  Pick pick_ = nullptr;
 };
 
 // The exported form: destination stride in pixels (3 bytes each); a negative

@@ -74,6 +74,43 @@ struct Avx2 {
   static void Store(uint8_t* dst, V a) { _mm256_storeu_si256(reinterpret_cast<V*>(dst), a); }
 };
 
+static_assert(Avx2::kPixels == kShuffleStep, "a step of shuffles feeds one step of the kernel");
+
+// The bytes of one step of shuffles out of each row (the chroma rows share
+// theirs), a block in each lane. kWindows, unless 0, is shuffles.windows
+// known at compile time.
+template <int kWindows, int kRows>
+void Pick(const uint8_t* const (&rows)[kRows], const ByteShuffles& shuffles, int step,
+          __m256i (&picked)[kRows]) {
+  const int windows = kWindows != 0 ? kWindows : shuffles.windows;
+  const int* start = shuffles.starts.data() + 2 * step * windows;
+  const auto* mask = reinterpret_cast<const __m256i*>(shuffles.masks.data()) + step * windows;
+  for (__m256i& bytes : picked) bytes = _mm256_setzero_si256();
+  for (int window = 0; window < windows; ++window, start += 2) {
+    const __m256i shuffle = _mm256_loadu_si256(mask + window);
+    for (int i = 0; i < kRows; ++i) {
+      const __m256i runs =
+          _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rows[i] + start[1]),
+                              reinterpret_cast<const __m128i*>(rows[i] + start[0]));
+      picked[i] = _mm256_or_si256(picked[i], _mm256_shuffle_epi8(runs, shuffle));
+    }
+  }
+}
+
+template <int kLumaWindows, int kChromaWindows>
+int PickedRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, const ByteShuffles& luma,
+              const ByteShuffles& chroma, uint8_t* dst) {
+  const uint8_t* const luma_rows[] = {y};
+  const uint8_t* const chroma_rows[] = {u, v};
+  auto load = [&](int, int step) {
+    __m256i picked_y[1], picked_uv[2];
+    Pick<kLumaWindows>(luma_rows, luma, step, picked_y);
+    Pick<kChromaWindows>(chroma_rows, chroma, step, picked_uv);
+    return OwnSamples<Avx2>{picked_y[0], picked_uv[0], picked_uv[1]};
+  };
+  return RowOwnChromaToRgb32<Avx2>(load, dst, luma.count);
+}
+
 }  // namespace
 
 int RowPairToBgr24Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
@@ -90,19 +127,30 @@ int RowToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t
   return Row<Avx2>(y, u, v, dst, width);
 }
 
-int PickAvx2(const uint32_t* row, const int* offsets, uint32_t* dst, int count) {
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), at, 4));
-  }
-  return i;
-}
-
 int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
                          int width) {
   return RowHalvedToRgb32<Avx2>(y, u, v, dst, width);
+}
+
+int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                         const ByteShuffles& luma, const ByteShuffles& chroma, uint8_t* dst) {
+  // The window counts of the usual scales (grown, shrunk to no less than a
+  // half, to no less than a third) are unrolled: the loads of a step then
+  // issue at once, clearly faster than a loop over them.
+  using Row = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const ByteShuffles&,
+                      const ByteShuffles&, uint8_t*);
+  struct Unrolled {
+    int luma, chroma;
+    Row row;
+  };
+  static constexpr Unrolled kUnrolled[] = {
+      {1, 1, PickedRow<1, 1>}, {2, 1, PickedRow<2, 1>}, {3, 2, PickedRow<3, 2>}};
+  for (const Unrolled& unrolled : kUnrolled) {
+    if (unrolled.luma == luma.windows && unrolled.chroma == chroma.windows) {
+      return unrolled.row(y, u, v, luma, chroma, dst);
+    }
+  }
+  return PickedRow<0, 0>(y, u, v, luma, chroma, dst);
 }
 
 }  // namespace vexo

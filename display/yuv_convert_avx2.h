@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "display/byte_shuffles.h"
+
 namespace vexo {
 
 // The 24-bit and 32-bit kernels convert two rows sharing one chroma row (y1
@@ -15,10 +17,13 @@ int RowPairToRgb32Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, c
                        uint8_t* dst0, uint8_t* dst1, int width);
 // One 32-bit row with the chroma row that covers it.
 int RowToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int width);
-// dst[i] = row[offsets[i]] for the leading i in steps of 8; returns how many.
-int PickAvx2(const uint32_t* row, const int* offsets, uint32_t* dst, int count);
 // One 32-bit row of a picture halved across: pixel i from y[2 * i], u[i], v[i].
 int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
                          int width);
+// The pixels at luma.count columns of one row, their luma samples picked
+// by `luma` and their chroma samples by `chroma` (both planned); returns how
+// many it did.
+int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                         const ByteShuffles& luma, const ByteShuffles& chroma, uint8_t* dst);
 
 }  // namespace vexo

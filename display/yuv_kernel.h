@@ -160,29 +160,48 @@ int Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int 
   return x;
 }
 
-// Converts a row of a picture halved across: pixel i takes the luma sample
-// y[2 * i] and the chroma samples u[i] and v[i]. Reads 2 * width luma bytes
-// and width chroma bytes. A row of at least one step is done whole (the last
-// step may go over pixels done already); returns how many pixels it did.
+// The samples of one step of pixels that each have chroma of their own, in
+// pixel order as LoadLuma gives bytes.
+template <typename Ops>
+struct OwnSamples {
+  typename Ops::V y, u, v;
+};
+
+// Converts a row in which every pixel has chroma samples of its own; load(x,
+// k) gives the samples of step k, pixels x to x + kPixels - 1. A row of at
+// least one step is done whole: a last step that does not fit ends at the
+// row's end, going over pixels done already. Returns how many pixels it did.
+template <typename Ops, typename Load>
+int RowOwnChromaToRgb32(Load load, uint8_t* dst, int width) {
+  const auto low = Ops::Set16(0xFF);
+  auto step = [&](int x, int k) {
+    const OwnSamples<Ops> samples = load(x, k);
+    // The chroma bytes of 16 pixels (each lane) as 8 pairs: even pixels take
+    // the low byte of a pair, odd ones the high byte.
+    const ChromaTerms<Ops> even =
+        ChromaTermsOf<Ops>(Ops::And(samples.u, low), Ops::And(samples.v, low));
+    const ChromaTerms<Ops> odd =
+        ChromaTermsOf<Ops>(Ops::template Shr16<8>(samples.u), Ops::template Shr16<8>(samples.v));
+    StoreRgb32<Ops>(ConvertLuma<Ops>(samples.y, even, odd), dst + x * 4);
+  };
+  if (width < Ops::kPixels) return 0;
+  int x = 0, k = 0;
+  for (; x + Ops::kPixels <= width; x += Ops::kPixels, ++k) step(x, k);
+  if (x < width) step(width - Ops::kPixels, k);
+  return width;
+}
+
+// A row of a picture halved across: pixel i takes the luma sample y[2 * i]
+// and the chroma samples u[i] and v[i]. Reads 2 * width luma bytes, a sample
+// past the last pixel's own.
 template <typename Ops>
 int RowHalvedToRgb32(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst,
                      int width) {
-  const auto low = Ops::Set16(0xFF);
-  auto step = [&](int x) {
-    // The chroma bytes of 16 pixels (each lane) as 8 pairs: even pixels take
-    // the low byte of a pair, odd ones the high byte.
-    const auto u_pairs = Ops::LoadLuma(u + x), v_pairs = Ops::LoadLuma(v + x);
-    const ChromaTerms<Ops> even =
-        ChromaTermsOf<Ops>(Ops::And(u_pairs, low), Ops::And(v_pairs, low));
-    const ChromaTerms<Ops> odd =
-        ChromaTermsOf<Ops>(Ops::template Shr16<8>(u_pairs), Ops::template Shr16<8>(v_pairs));
-    StoreRgb32<Ops>(ConvertLuma<Ops>(Ops::LoadEvenLuma(y + 2 * x), even, odd), dst + x * 4);
+  auto load = [&](int x, int) {
+    return OwnSamples<Ops>{Ops::LoadEvenLuma(y + 2 * x), Ops::LoadLuma(u + x),
+                           Ops::LoadLuma(v + x)};
   };
-  if (width < Ops::kPixels) return 0;
-  int x = 0;
-  for (; x + Ops::kPixels <= width; x += Ops::kPixels) step(x);
-  if (x < width) step(width - Ops::kPixels);
-  return width;
+  return RowOwnChromaToRgb32<Ops>(load, dst, width);
 }
 
 }  // namespace vexo

@@ -185,6 +185,10 @@ TEST(StretchYv12Test, MatchesConvertingThenStretching) {
       {"odd play rect mirrored", {11, 7, 341, 300}, {0, 0, 500, 400}, true, 500, 400},
       {"grown, clipped by the canvas", {100, 100, 200, 180}, {-5, -3, 395, 317}, false, 300, 200},
       {"a page cell", {0, 0, 720, 576}, {0, 0, 440, 226}, false, 440, 226},
+      {"a cell under half", {0, 0, 704, 576}, {0, 0, 290, 148}, false, 290, 148},
+      {"a cell under half mirrored", {0, 0, 704, 576}, {0, 0, 290, 148}, true, 290, 148},
+      {"a small cell", {0, 0, 720, 576}, {0, 0, 100, 80}, false, 100, 80},
+      {"shrunk across, grown down", {0, 0, 720, 576}, {0, 0, 300, 700}, false, 300, 700},
       {"same size mirrored", {0, 0, 720, 576}, {0, 0, 720, 576}, true, 720, 576},
   };
   for (const Case& c : cases) {
@@ -232,6 +236,55 @@ TEST(StretchYv12Test, HalvesUpToTheLastColumnWithoutPadding) {
     vexo::StretchBlit(whole, src, &expected, dst, mirror);
     vexo::StretchYv12(p.View(), src, &shown, dst, mirror);
     EXPECT_TRUE(shown == expected) << "mirror " << mirror;
+  }
+}
+
+// The columns of a row are converted the same on every path, whichever way
+// they are picked: by vector shuffles into the kernel, out of the source row
+// converted whole, or one by one. Single-row pictures without padding put the row's
+// last byte at the end of its plane, so a read past it is caught.
+TEST(Yv12ColumnConverterTest, EveryPathGivesTheScalarBytes) {
+  auto stretched = [](int from, int to, bool mirror) {
+    std::vector<int> columns;
+    for (int i = 0; i < to; ++i) {
+      const int x = static_cast<int>((2LL * i + 1) * from / (2LL * to));
+      columns.push_back(mirror ? from - 1 - x : x);
+    }
+    return columns;
+  };
+  std::vector<int> halved_then_picked;
+  for (int i = 0; i < 40; ++i) halved_then_picked.push_back(2 * i);
+  for (int x = 81; x < 300; x += 3) halved_then_picked.push_back(x);
+  struct Case {
+    const char* name;
+    int row_width;
+    std::vector<int> columns;
+  };
+  const Case cases[] = {
+      {"under half", 704, stretched(704, 290, false)},
+      {"under half mirrored", 704, stretched(704, 290, true)},
+      {"far under", 720, stretched(720, 33, false)},
+      {"grown", 333, stretched(333, 500, false)},
+      {"grown mirrored", 333, stretched(333, 500, true)},
+      {"a halved run, then picked", 300, halved_then_picked},
+      {"a row too short for chroma shuffles", 30, stretched(30, 20, false)},
+      {"few columns", 704, stretched(704, 12, true)},
+  };
+  for (const Case& c : cases) {
+    const TestPicture p = TestPicture::Random(c.row_width, 1, 9);
+    std::vector<uint32_t> whole(c.row_width);
+    vexo::Yv12ToRgb32(p.View(), reinterpret_cast<uint8_t*>(whole.data()), c.row_width * 4,
+                      ConvertPath::kScalar);
+    std::vector<uint32_t> expected;
+    for (const int x : c.columns) expected.push_back(whole[x]);
+    for (const ConvertPath path :
+         {ConvertPath::kScalar, ConvertPath::kSse2, ConvertPath::kAvx2, ConvertPath::kAuto}) {
+      if (path == ConvertPath::kAvx2 && !vexo::HasAvx2()) continue;
+      vexo::Yv12ColumnConverter converter(c.columns, c.row_width, path);
+      std::vector<uint32_t> out(c.columns.size());
+      converter.Convert(p.y.data(), p.u.data(), p.v.data(), out.data());
+      EXPECT_EQ(out, expected) << c.name << ", path " << static_cast<int>(path);
+    }
   }
 }
 
