@@ -1,6 +1,8 @@
-// What the main window asks of its three pages (file, video, log). The
-// pages implement it as they land; until then CEmptyPages hosts plain pages
-// and keeps what it is handed, so the main window can be seen and tested.
+// What the main window asks of its three pages (file, video, log). The main
+// window's CMainPages makes the real pages behind it; its tests' CEmptyPages
+// hosts plain pages and keeps what it is handed, so the main window can be
+// seen and tested alone. It lies with the file page, which hands the main
+// window its search criteria in it.
 #pragma once
 
 #include <QWidget>
