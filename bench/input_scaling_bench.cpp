@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/setting.h"
+#include "app/core/setting.h"
 #include "platform/asf/asf_api.h"
 #include "platform/core/profile_file.h"
 

@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "app/browser/operate_log_import.h"
-#include "app/shell/sqlite_db.h"
-#include "app/shell/user_mgr.h"
+#include "app/core/sqlite_db.h"
+#include "app/core/user_mgr.h"
 #include "platform/core/key_store.h"
 
 namespace {

@@ -38,5 +38,5 @@ function(tarnview_program_test name)
   endforeach()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
   add_dependencies(${name} fenu_qelt fenu_ulko fenu_asfavi fenu_krel
-    tarnview_theme_files tarnview_shell_data)
+    tarnview_theme_files tarnview_core_data)
 endfunction()

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "app/shell/setting.h"
+#include "app/core/setting.h"
 #include "platform/asf/asf_api.h"
 #include "platform/avi/avi_api.h"
 #include "tools/medium/medium_generator.h"

@@ -2,7 +2,7 @@
 
 #include <QFontMetrics>
 
-#include "app/shell/record_alarm_lang_mgr.h"
+#include "app/core/record_alarm_lang_mgr.h"
 #include "app/ui/ui_text.h"
 #include "base/logger.h"
 

@@ -1,10 +1,10 @@
 #include "app/browser/dlg_file_channel.h"
 
+#include "app/core/record_color_mgr.h"
 #include "app/playback/wnd_channel_record.h"
-#include "app/shell/record_color_mgr.h"
-#include "app/shell/shell_messages.h"
 #include "app/ui/color_palette.h"
 #include "app/ui/color_picker.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/window_message.h"
 
 namespace {

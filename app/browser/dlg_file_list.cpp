@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "app/browser/file_list_texts.h"
-#include "app/shell/record_alarm_lang_mgr.h"
-#include "app/shell/record_color_mgr.h"
-#include "app/shell/shell_messages.h"
+#include "app/core/record_alarm_lang_mgr.h"
+#include "app/core/record_color_mgr.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/ui_text.h"
 #include "app/ui/window_message.h"
 #include "app/ui/x_list_ctrl.h"

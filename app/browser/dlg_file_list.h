@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/file_group.h"
+#include "app/core/file_group.h"
 
 class CXListCtrl;
 class QMenu;

@@ -12,9 +12,9 @@
 #include "app/browser/wnd_calendar.h"
 #include "app/playback/gps_text.h"
 #include "app/playback/wnd_channel_record.h"
-#include "app/shell/shell_messages.h"
 #include "app/ui/draw_utils.h"
 #include "app/ui/qt_convert.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/window_message.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/page_host.h"
+#include "app/browser/page_host.h"
 #include "app/ui/post_target.h"
 
 class CDlgFileChannel;

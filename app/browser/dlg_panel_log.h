@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/window_worker.h"
 #include "app/ui/post_target.h"
+#include "app/ui/window_worker.h"
 #include "plugins/framework/fenu_types.h"
 
 class CCxButton;

@@ -11,9 +11,9 @@
 #include <set>
 
 #include "app/browser/wnd_preview.h"
-#include "app/shell/operate_log.h"
-#include "app/shell/shell_messages.h"
+#include "app/core/operate_log.h"
 #include "app/ui/cx_text_button.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/ui_text.h"
 #include "app/ui/window_message.h"
 #include "app/ui/wnd_img.h"

@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "app/browser/thumbnail_pass.h"
-#include "app/shell/file_group.h"
-#include "app/shell/window_worker.h"
+#include "app/core/file_group.h"
 #include "app/ui/arrange_window.h"
 #include "app/ui/post_target.h"
+#include "app/ui/window_worker.h"
 #include "platform/window/native_window.h"
 
 class CCxTextButton;

@@ -8,8 +8,8 @@
 
 #include "app/browser/folder_io_names.h"
 #include "app/playback/device_text.h"
-#include "app/shell/dlg_msg_tip.h"
 #include "app/ui/dialog_units.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/list_ctrl.h"
 #include "app/ui/ui_text.h"
 #include "platform/core/dir_listing.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "app/core/record_alarm_lang_mgr.h"
+#include "app/core/record_color_mgr.h"
 #include "app/playback/gps_text.h"
-#include "app/shell/record_alarm_lang_mgr.h"
-#include "app/shell/record_color_mgr.h"
 #include "app/ui/ui_text.h"
 #include "base/utility.h"
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "app/shell/file_group.h"
+#include "app/core/file_group.h"
 
 // "hh:mm:ss" of the group's start plus its whole seconds, by the calendar.
 QString FileGroupEndText(const FileGroupRecord& group);

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/shell_utility.h"
-#include "app/shell/sqlite_db.h"
+#include "app/core/shell_utility.h"
+#include "app/core/sqlite_db.h"
 #include "base/utility.h"
 
 namespace {

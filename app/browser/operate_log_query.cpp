@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/shell/user_mgr.h"
+#include "app/core/user_mgr.h"
 
 std::optional<std::string> OperateLogScope(const CUserMgr& users, bool allUsers,
                                            const std::string& chosenUser) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/sqlite_db.h"
+#include "app/core/sqlite_db.h"
 
 class CUserMgr;
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "app/core/shell_utility.h"
 #include "app/playback/kamuer.h"
-#include "app/shell/shell_utility.h"
 #include "platform/window/offscreen_window.h"
 
 namespace {

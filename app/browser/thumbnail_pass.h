@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/file_group.h"
+#include "app/core/file_group.h"
 
 struct ThumbnailJob {
   std::vector<FileGroupRecord> groups;  // a copy: the pass reads only this

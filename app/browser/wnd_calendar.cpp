@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <set>
 
-#include "app/shell/shell_messages.h"
-#include "app/shell/shell_utility.h"
+#include "app/core/shell_utility.h"
 #include "app/ui/draw_utils.h"
 #include "app/ui/qt_convert.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/ui_text.h"
 #include "app/ui/window_message.h"
 

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "app/core/shell_utility.h"
 #include "app/playback/device_text.h"
-#include "app/shell/shell_utility.h"
 #include "app/ui/draw_utils.h"
 #include "app/ui/qt_convert.h"
 #include "app/ui/ui_text.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/shell/file_group.h"
+#include "app/core/file_group.h"
 #include "platform/core/win_types.h"
 #include "platform/window/native_window.h"  // WM_USER
 

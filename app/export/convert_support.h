@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/setting.h"
+#include "app/core/setting.h"
 
 class CAVConvertor;
 class QLineEdit;

@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "app/export/export_messages.h"
-#include "app/shell/window_helpers.h"
 #include "app/ui/qt_convert.h"
+#include "app/ui/window_helpers.h"
 #include "app/ui/window_message.h"
 
 namespace {

@@ -10,16 +10,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/core/file_group.h"
+#include "app/core/shell_utility.h"
 #include "app/export/box_controls.h"
 #include "app/export/convert_support.h"
 #include "app/export/export_messages.h"
 #include "app/export/finish_sound.h"
 #include "app/export/output_name.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/file_group.h"
-#include "app/shell/shell_utility.h"
 #include "app/ui/cx_text_button.h"
 #include "app/ui/dialog_units.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/list_ctrl.h"
 #include "app/ui/ui_text.h"
 #include "app/ui/window_message.h"

@@ -7,13 +7,13 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/core/setting.h"
+#include "app/core/shell_utility.h"
 #include "app/export/bmp_file.h"
 #include "app/export/box_controls.h"
 #include "app/export/dlg_print_notes.h"
 #include "app/export/export_messages.h"
 #include "app/playback/kamuer.h"
-#include "app/shell/setting.h"
-#include "app/shell/shell_utility.h"
 #include "app/ui/cx_text_button.h"
 #include "app/ui/dialog_seam.h"
 #include "app/ui/dialog_units.h"

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/core/shell_utility.h"
 #include "app/export/box_controls.h"
 #include "app/export/convert_support.h"
 #include "app/export/export_messages.h"
 #include "app/export/output_name.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/shell_utility.h"
 #include "app/ui/cx_text_button.h"
 #include "app/ui/dialog_seam.h"
 #include "app/ui/dialog_units.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/super_list.h"
 #include "app/ui/ui_text.h"
 

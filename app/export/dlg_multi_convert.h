@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/file_group.h"
 #include "app/playback/av_convertor.h"
-#include "app/shell/file_group.h"
 #include "app/ui/dlg_popup_base.h"
 #include "app/ui/post_target.h"
 

@@ -14,7 +14,7 @@
 #include <QDialog>
 #include <span>
 
-#include "app/shell/setting.h"
+#include "app/core/setting.h"
 
 class CKamuer;
 class QCheckBox;

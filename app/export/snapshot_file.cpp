@@ -4,10 +4,10 @@
 #include <QString>
 #include <filesystem>
 
+#include "app/core/operate_log.h"
+#include "app/core/shell_utility.h"
 #include "app/playback/kamuer.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/operate_log.h"
-#include "app/shell/shell_utility.h"
+#include "app/ui/dlg_msg_tip.h"
 
 namespace {
 

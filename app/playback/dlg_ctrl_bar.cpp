@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <ctime>
 
+#include "app/core/shell_utility.h"
 #include "app/playback/playback_messages.h"
-#include "app/shell/shell_utility.h"
 #include "app/ui/cx_button.h"
 #include "app/ui/draw_utils.h"
 #include "app/ui/qt_convert.h"

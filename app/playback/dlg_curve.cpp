@@ -2,12 +2,12 @@
 
 #include <QPainter>
 
+#include "app/core/operate_log.h"
 #include "app/playback/wnd_curve_template.h"
 #include "app/playback/wnd_io.h"
 #include "app/playback/wnd_sensor.h"
 #include "app/playback/wnd_speed_curve.h"
 #include "app/playback/wnd_tree.h"
-#include "app/shell/operate_log.h"
 #include "app/ui/dialog_units.h"
 #include "app/ui/popup_draw.h"
 

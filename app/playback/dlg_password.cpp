@@ -9,11 +9,11 @@
 #include <QThread>
 #include <algorithm>
 
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/setting.h"
-#include "app/shell/shell_utility.h"
+#include "app/core/setting.h"
+#include "app/core/shell_utility.h"
 #include "app/ui/dialog_seam.h"
 #include "app/ui/dialog_units.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/ui_text.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "app/core/language.h"
+#include "app/core/shell_utility.h"
 #include "app/playback/gps_text.h"
-#include "app/shell/language.h"
-#include "app/shell/shell_utility.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/shell/language.h"
-#include "app/shell/record_alarm_lang_mgr.h"
-#include "app/shell/setting.h"
+#include "app/core/language.h"
+#include "app/core/record_alarm_lang_mgr.h"
+#include "app/core/setting.h"
 #include "platform/core/dir_listing.h"
 #include "platform/map/map_api.h"
 

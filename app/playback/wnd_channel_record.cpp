@@ -5,10 +5,10 @@
 #include <atomic>
 #include <ctime>
 
+#include "app/core/language.h"
+#include "app/core/record_color_mgr.h"
+#include "app/core/shell_utility.h"
 #include "app/playback/wnd_picker_slider.h"
-#include "app/shell/language.h"
-#include "app/shell/record_color_mgr.h"
-#include "app/shell/shell_utility.h"
 #include "app/ui/draw_utils.h"
 #include "app/ui/window_message.h"
 #include "base/auto_lock.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/file_group.h"
 #include "app/playback/draw_color_cell.h"
 #include "app/playback/wnd_curve_base.h"
-#include "app/shell/file_group.h"
 #include "base/mutex_lock.h"
 #include "platform/window/native_window.h"  // WM_USER
 

@@ -5,8 +5,8 @@
 #include <bit>
 #include <ctime>
 
-#include "app/shell/language.h"
-#include "app/shell/shell_utility.h"
+#include "app/core/language.h"
+#include "app/core/shell_utility.h"
 #include "app/ui/cx_img.h"
 #include "app/ui/draw_utils.h"
 #include "app/ui/popup_draw.h"

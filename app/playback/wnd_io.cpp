@@ -3,9 +3,9 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+#include "app/core/record_alarm_lang_mgr.h"
 #include "app/playback/device_text.h"
 #include "app/playback/wnd_picker_slider.h"
-#include "app/shell/record_alarm_lang_mgr.h"
 #include "app/ui/draw_utils.h"
 
 CWndIO::CWndIO(QWidget* parent) : CWndCurveBase(parent) {

@@ -4,8 +4,8 @@
 
 #include "app/playback/playback_messages.h"
 #include "app/playback/wnd_picker_slider.h"
-#include "app/shell/shell_messages.h"
 #include "app/ui/qt_convert.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/theme_folder.h"
 #include "app/ui/window_message.h"
 

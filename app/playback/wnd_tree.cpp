@@ -3,10 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/core/language.h"
 #include "app/playback/dlg_curve.h"
 #include "app/playback/wnd_curve_base.h"
 #include "app/playback/wnd_curve_template.h"
-#include "app/shell/language.h"
 #include "app/ui/draw_utils.h"
 #include "app/ui/popup_draw.h"
 #include "app/ui/qt_convert.h"

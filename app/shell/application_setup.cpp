@@ -5,7 +5,7 @@
 #include <QString>
 #include <clocale>
 
-#include "app/shell/language.h"
+#include "app/core/language.h"
 #include "app/ui/path_manager.h"
 #include "app/ui/ui_text.h"
 

@@ -7,14 +7,14 @@
 #include <QPainter>
 #include <QSpinBox>
 
-#include "app/shell/dialog_fields.h"
+#include "app/core/operate_log.h"
+#include "app/core/setting.h"
+#include "app/core/user_mgr.h"
 #include "app/shell/dlg_file_relation.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/operate_log.h"
-#include "app/shell/setting.h"
-#include "app/shell/user_mgr.h"
 #include "app/ui/cx_text_button.h"
+#include "app/ui/dialog_fields.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/global_font.h"
 #include "app/ui/path_manager.h"
 #include "app/ui/popup_draw.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/shell/file_group.h"
+#include "app/core/file_group.h"
 
 class CCxTextButton;
 class QCheckBox;

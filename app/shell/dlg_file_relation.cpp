@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "app/shell/dialog_fields.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/operate_log.h"
-#include "app/shell/setting.h"
+#include "app/core/operate_log.h"
+#include "app/core/setting.h"
 #include "app/ui/cx_text_button.h"
+#include "app/ui/dialog_fields.h"
 #include "app/ui/dialog_units.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/list_ctrl.h"
 #include "app/ui/popup_draw.h"
 #include "app/ui/ui_text.h"

@@ -6,9 +6,9 @@
 #include <QString>
 #include <vector>
 
-#include "app/shell/file_group.h"
-#include "app/shell/message_box_types.h"
+#include "app/core/file_group.h"
 #include "app/ui/dlg_popup_base.h"
+#include "app/ui/message_box_types.h"
 
 class CCxTextButton;
 class CListCtrl;

@@ -7,13 +7,13 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/shell/dialog_fields.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/operate_log.h"
-#include "app/shell/shell_utility.h"
-#include "app/shell/user_mgr.h"
+#include "app/core/operate_log.h"
+#include "app/core/shell_utility.h"
+#include "app/core/user_mgr.h"
 #include "app/ui/cx_text_button.h"
+#include "app/ui/dialog_fields.h"
 #include "app/ui/dialog_units.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/global_font.h"
 #include "app/ui/img_base.h"
 #include "app/ui/mru_combo_box.h"

@@ -4,10 +4,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-#include "app/shell/dialog_fields.h"
-#include "app/shell/operate_log.h"
-#include "app/shell/user_mgr.h"
+#include "app/core/operate_log.h"
+#include "app/core/user_mgr.h"
 #include "app/ui/cx_text_button.h"
+#include "app/ui/dialog_fields.h"
 #include "app/ui/ui_text.h"
 
 namespace {

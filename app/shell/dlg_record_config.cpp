@@ -3,13 +3,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/shell/dialog_fields.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/record_alarm_lang_mgr.h"
-#include "app/shell/record_color_mgr.h"
+#include "app/core/record_alarm_lang_mgr.h"
+#include "app/core/record_color_mgr.h"
 #include "app/ui/color_palette.h"
 #include "app/ui/color_picker.h"
 #include "app/ui/cx_text_button.h"
+#include "app/ui/dialog_fields.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/global_font.h"
 #include "app/ui/popup_draw.h"
 #include "app/ui/ui_text.h"

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "app/shell/message_box_types.h"
 #include "app/ui/dlg_popup_base.h"
+#include "app/ui/message_box_types.h"
 
 class CColorPicker;
 class CCxTextButton;

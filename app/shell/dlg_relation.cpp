@@ -4,12 +4,12 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "app/shell/dialog_fields.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/setting.h"
+#include "app/core/setting.h"
 #include "app/ui/cx_text_button.h"
+#include "app/ui/dialog_fields.h"
 #include "app/ui/dialog_seam.h"
 #include "app/ui/dialog_units.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/popup_draw.h"
 #include "app/ui/ui_text.h"
 

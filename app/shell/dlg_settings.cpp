@@ -2,13 +2,13 @@
 
 #include <QKeyEvent>
 
+#include "app/core/user_mgr.h"
 #include "app/shell/config_dlg.h"
 #include "app/shell/dlg_modify_pwd.h"
-#include "app/shell/dlg_msg_tip.h"
 #include "app/shell/dlg_user_mgr.h"
-#include "app/shell/user_mgr.h"
 #include "app/ui/cx_button.h"
 #include "app/ui/dialog_units.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/path_manager.h"
 #include "app/ui/ui_text.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/shell/file_group.h"
+#include "app/core/file_group.h"
 #include "app/ui/dlg_popup_base.h"
 
 class CConfigDlg;

@@ -6,14 +6,14 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "app/core/setting.h"
 #include "app/shell/about_dlg.h"
-#include "app/shell/setting.h"
-#include "app/shell/shell_messages.h"
 #include "app/ui/cx_button.h"
 #include "app/ui/dialog_seam.h"
 #include "app/ui/draw_utils.h"
 #include "app/ui/path_manager.h"
 #include "app/ui/popup_draw.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/ui_text.h"
 #include "app/ui/window_message.h"
 #include "platform/core/paths.h"

@@ -3,10 +3,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-#include "app/shell/dialog_fields.h"
-#include "app/shell/dlg_msg_tip.h"
 #include "app/ui/cx_text_button.h"
+#include "app/ui/dialog_fields.h"
 #include "app/ui/dialog_units.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/popup_draw.h"
 #include "app/ui/ui_text.h"
 

@@ -2,9 +2,9 @@
 // account's password; it stores the account itself when OK succeeds.
 #pragma once
 
-#include "app/shell/message_box_types.h"
 #include "app/shell/user_password_form.h"
 #include "app/ui/dlg_popup_base.h"
+#include "app/ui/message_box_types.h"
 
 class CCxTextButton;
 class QGroupBox;

@@ -2,13 +2,13 @@
 
 #include <QGroupBox>
 
-#include "app/shell/dialog_fields.h"
-#include "app/shell/dlg_msg_tip.h"
+#include "app/core/operate_log.h"
+#include "app/core/user_mgr.h"
 #include "app/shell/dlg_user_info.h"
-#include "app/shell/operate_log.h"
-#include "app/shell/user_mgr.h"
 #include "app/ui/cx_text_button.h"
+#include "app/ui/dialog_fields.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/list_ctrl.h"
 #include "app/ui/ui_text.h"
 

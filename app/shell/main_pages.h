@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/page_host.h"
+#include "app/browser/page_host.h"
 
 class CDlgPanelFile;
 class CDlgPanelVideo;

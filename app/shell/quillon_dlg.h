@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/page_host.h"
+#include "app/core/search_result_model.h"
 #include "app/playback/g_map.h"
-#include "app/shell/page_host.h"
-#include "app/shell/search_result_model.h"
 #include "app/shell/search_worker.h"
-#include "app/shell/window_worker.h"
 #include "app/ui/cx_img.h"
 #include "app/ui/post_target.h"
+#include "app/ui/window_worker.h"
 
 class CDlgBottom;
 class CDlgLoading;

@@ -7,15 +7,15 @@
 #include <charconv>
 #include <cstring>
 
+#include "app/core/setting.h"
+#include "app/core/shell_utility.h"
 #include "app/playback/device_text.h"
 #include "app/playback/gps_text.h"
 #include "app/playback/kamuer.h"
-#include "app/shell/dlg_msg_tip.h"
 #include "app/shell/dlg_top.h"
 #include "app/shell/quillon_dlg.h"
-#include "app/shell/setting.h"
-#include "app/shell/shell_messages.h"
-#include "app/shell/shell_utility.h"
+#include "app/ui/dlg_msg_tip.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/window_message.h"
 #include "base/utility.h"
 #include "platform/core/clock.h"

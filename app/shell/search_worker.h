@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/search_results.h"
-#include "app/shell/window_worker.h"
+#include "app/core/search_results.h"
 #include "app/ui/post_target.h"
+#include "app/ui/window_worker.h"
 
 class CSearchWorker {
  public:
@@ -30,10 +30,6 @@ class CSearchWorker {
   void Stop() { worker_.Stop(); }
   bool IsCurrent(uintptr_t generation) const { return worker_.IsCurrent(generation); }
   uintptr_t Generation() const { return worker_.Generation(); }
-
-  // The searches themselves, on the calling thread.
-  static void SearchFolder(SearchResults& results);
-  static void SearchFile(const std::string& file, SearchResults& results);
 
  private:
   bool Start(std::function<void(SearchResults&)> search, const std::string& path);

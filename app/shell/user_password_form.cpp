@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/shell/dialog_fields.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/user_mgr.h"
+#include "app/core/user_mgr.h"
+#include "app/ui/dialog_fields.h"
+#include "app/ui/dlg_msg_tip.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "app/core/search_result_model.h"
+#include "app/core/setting.h"
 #include "app/export/dlg_capture.h"
 #include "app/playback/dlg_curve.h"
 #include "app/playback/wnd_curve_template.h"
 #include "app/playback/wnd_io.h"
 #include "app/playback/wnd_picker_manager.h"
 #include "app/playback/wnd_speed_curve.h"
-#include "app/shell/search_result_model.h"
-#include "app/shell/setting.h"
 #include "app/ui/cx_button.h"
 #include "app/ui/popup_draw.h"
 #include "app/ui/theme_folder.h"

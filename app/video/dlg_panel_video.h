@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/file_group.h"
-#include "app/shell/telemetry_view.h"
+#include "app/core/file_group.h"
+#include "app/playback/telemetry_view.h"
 #include "platform/core/win_types.h"
 
 class CCxButton;

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/core/operate_log.h"
+#include "app/core/setting.h"
+#include "app/core/shell_utility.h"
 #include "app/export/dlg_convert.h"
 #include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/dlg_curve.h"
 #include "app/playback/playback_messages.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/operate_log.h"
-#include "app/shell/setting.h"
-#include "app/shell/shell_utility.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/qt_convert.h"
 #include "app/ui/static_progress.h"
 #include "app/ui/ui_text.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/file_group.h"
 #include "app/playback/kamuer.h"
-#include "app/shell/file_group.h"
 #include "app/ui/arrange_window.h"
 #include "app/ui/post_target.h"
 #include "app/ui/qt_native_window.h"

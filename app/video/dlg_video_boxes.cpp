@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <filesystem>
 
+#include "app/core/operate_log.h"
+#include "app/core/setting.h"
 #include "app/export/dlg_convert.h"
 #include "app/export/dlg_get_picture.h"
 #include "app/export/dlg_multi_convert.h"
@@ -13,11 +15,9 @@
 #include "app/export/snapshot_file.h"
 #include "app/playback/device_text.h"
 #include "app/playback/gps_text.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/message_box_types.h"
-#include "app/shell/operate_log.h"
-#include "app/shell/setting.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/dlg_msg_tip.h"
+#include "app/ui/message_box_types.h"
 #include "app/ui/ui_text.h"
 #include "app/video/dlg_video.h"
 #include "app/video/video_page_owner.h"

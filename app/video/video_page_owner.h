@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/file_group.h"
+#include "app/core/file_group.h"
 #include "engine/kamu.h"
 
 class CCxImg;

@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/shell/setting.h"
-#include "app/shell/window_helpers.h"
+#include "app/core/setting.h"
 #include "app/ui/popup_draw.h"
 #include "app/ui/qt_convert.h"
 #include "app/ui/ui_text.h"
+#include "app/ui/window_helpers.h"
 #include "app/video/video_cell_host.h"
 
 namespace {

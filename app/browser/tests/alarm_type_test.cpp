@@ -9,7 +9,7 @@
 #include "app/browser/dlg_file_type.h"
 #include "app/browser/file_page_messages.h"
 #include "app/browser/tests/browser_test_support.h"
-#include "app/shell/shell_messages.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/ui/window_message.h"
 

@@ -10,12 +10,12 @@
 #include <map>
 #include <sstream>
 
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/setting.h"
-#include "app/shell/sqlite_db.h"
-#include "app/shell/tests/shell_window_env.h"
-#include "app/shell/user_mgr.h"
+#include "app/core/setting.h"
+#include "app/core/sqlite_db.h"
+#include "app/core/user_mgr.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "engine/kamu.h"
+#include "tests/support/shell_window_env.h"
 #include "tools/medium/medium_generator.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "app/browser/tests/browser_test_support.h"
 #include "app/browser/tests/file_page_test_support.h"
 #include "app/browser/wnd_calendar.h"
-#include "app/shell/shell_messages.h"
 #include "app/ui/qt_convert.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/tests/qt_app.h"
 
 namespace {

@@ -13,13 +13,13 @@
 #include <filesystem>
 
 #include "app/browser/tests/browser_test_support.h"
-#include "app/shell/dlg_loading.h"
-#include "app/shell/sqlite_db.h"
-#include "app/shell/setting.h"
-#include "app/shell/user_mgr.h"
+#include "app/core/setting.h"
+#include "app/core/sqlite_db.h"
+#include "app/core/user_mgr.h"
 #include "app/ui/color_palette.h"
 #include "app/ui/color_picker.h"
 #include "app/ui/cx_button.h"
+#include "app/ui/dlg_loading.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/ui/x_list_ctrl.h"
 #include "base/utility.h"

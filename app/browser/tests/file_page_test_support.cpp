@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "app/browser/recording_search.h"
 #include "app/browser/tests/browser_test_support.h"
-#include "app/shell/search_worker.h"
 
 SYSTEMTIME MakeTime(int year, int month, int day, int hour, int minute, int second) {
   SYSTEMTIME time{};
@@ -35,7 +35,7 @@ const SearchResults& SearchedMedium() {
   static SearchResults results;
   if (!results.path.empty()) return results;
   results.path = DeviceLogMedium("tesk").folder;
-  CSearchWorker::SearchFolder(results);
+  CRecordingSearch::SearchFolder(results);
   EXPECT_TRUE(results.accepted);
   return results;
 }

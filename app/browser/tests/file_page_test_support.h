@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/search_results.h"
+#include "app/core/search_results.h"
 
 // One group: the first member's path, start, duration, alarm flag and the
 // number of input names; channels 0 .. members - 1.

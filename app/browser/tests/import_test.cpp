@@ -11,7 +11,7 @@
 
 #include "app/browser/operate_log_import.h"
 #include "app/browser/tests/browser_test_support.h"
-#include "app/shell/sqlite_db.h"
+#include "app/core/sqlite_db.h"
 
 namespace {
 

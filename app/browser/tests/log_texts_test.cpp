@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/browser/tests/browser_test_support.h"
-#include "app/shell/language_text_ids.h"
+#include "app/core/language_text_ids.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "app/browser/operate_log_query.h"
 #include "app/browser/tests/browser_test_support.h"
-#include "app/shell/user_mgr.h"
+#include "app/core/user_mgr.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <thread>
 
 #include "app/browser/dlg_preview.h"
+#include "app/browser/recording_search.h"
 #include "app/browser/tests/browser_test_support.h"
 #include "app/browser/wnd_preview.h"
-#include "app/shell/search_worker.h"
-#include "app/shell/setting.h"
-#include "app/shell/shell_messages.h"
-#include "app/shell/tests/program_test_support.h"
+#include "app/core/setting.h"
 #include "app/ui/cx_text_button.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/window_message.h"
 #include "app/ui/wnd_img.h"
 #include "platform/core/paths.h"
+#include "tests/support/program_test_support.h"
 #include "tools/medium/medium_generator.h"
 
 namespace {
@@ -30,7 +30,7 @@ SearchResults SearchMedium(int periods, const std::string& password = {},
   const MediumResult result = SmallMedium(periods, std::move(formats), password);
   SearchResults found;
   found.path = result.dayFolders.front();
-  CSearchWorker::SearchFolder(found);
+  CRecordingSearch::SearchFolder(found);
   EXPECT_EQ(static_cast<int>(found.groups.size()), periods);
   return found;
 }

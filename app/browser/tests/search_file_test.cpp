@@ -13,11 +13,9 @@
 #include "app/browser/dlg_file_search.h"
 #include "app/browser/dlg_search_file.h"
 #include "app/browser/tests/browser_test_support.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/empty_pages.h"
-#include "app/shell/quillon_dlg.h"
-#include "app/shell/shell_messages.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/list_ctrl.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/ui_text.h"
 #include "tools/medium/medium_generator.h"
 
@@ -166,24 +164,6 @@ TEST_F(SearchFileTest, OkRefusesAnEmptyDriveOrAnEndBeforeTheStartAndStaysOpen) {
     EXPECT_TRUE(f.box.isVisible()) << c.name;
     EXPECT_EQ(f.messages, QStringList{UiText(c.text)}) << c.name;
   }
-}
-
-TEST_F(SearchFileTest, MainWindowRunsTheBoxForTodayWithItsInputNames) {
-  CQuillonDlg main(std::make_unique<CEmptyPages>());
-  int boxes = 0;
-  CDialogAnswer answer([&](QDialog& shown) {
-    auto* box = dynamic_cast<CDlgSearchFile*>(&shown);
-    if (!box) return IDCANCEL;
-    ++boxes;
-    EXPECT_EQ(box->GetStart(), QDateTime(QDate::currentDate(), QTime(0, 0, 0)));
-    EXPECT_EQ(box->GetEnd(), QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
-    box->listDrives = [] { return std::vector<platform::Drive>{}; };
-    box->show();
-    EXPECT_EQ(box->InputList()->GetItemCount(), 13);
-    return IDCANCEL;
-  });
-  main.OnCommand(kCommandFindFile);
-  EXPECT_EQ(boxes, 1);
 }
 
 TEST_F(SearchFileTest, SearchPanelMakesItsSubPanelsOnlyWhenCreated) {

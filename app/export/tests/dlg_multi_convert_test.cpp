@@ -8,11 +8,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/core/shell_utility.h"
 #include "app/export/box_controls.h"
 #include "app/export/export_messages.h"
 #include "app/export/tests/export_test_support.h"
 #include "app/playback/tests/engine_group.h"
-#include "app/shell/shell_utility.h"
 #include "app/ui/super_list.h"
 #include "app/ui/ui_text.h"
 

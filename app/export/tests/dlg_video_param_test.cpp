@@ -11,11 +11,11 @@
 #include <QSlider>
 #include <QTest>
 
+#include "app/core/setting.h"
 #include "app/export/convert_support.h"
 #include "app/export/tests/export_test_support.h"
 #include "app/playback/playback_messages.h"
-#include "app/shell/message_box_types.h"
-#include "app/shell/setting.h"
+#include "app/ui/message_box_types.h"
 #include "app/ui/window_message.h"
 
 namespace {

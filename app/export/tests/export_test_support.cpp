@@ -9,9 +9,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/core/setting.h"
 #include "app/playback/tests/engine_group.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/setting.h"
+#include "app/ui/dlg_msg_tip.h"
 
 namespace fs = std::filesystem;
 

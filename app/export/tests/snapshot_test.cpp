@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/core/sqlite_db.h"
 #include "app/export/snapshot_file.h"
 #include "app/export/tests/export_test_support.h"
 #include "app/playback/kamuer.h"
 #include "app/playback/tests/engine_group.h"
-#include "app/shell/sqlite_db.h"
 #include "app/ui/ui_text.h"
 
 namespace fs = std::filesystem;

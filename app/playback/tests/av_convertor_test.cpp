@@ -14,11 +14,11 @@
 #include <mutex>
 #include <thread>
 
+#include "app/core/setting.h"
 #include "app/playback/dlg_password.h"
 #include "app/playback/tests/engine_group.h"
-#include "app/shell/message_box_types.h"
-#include "app/shell/setting.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/message_box_types.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QTest>
 #include <thread>
 
+#include "app/core/record_color_mgr.h"
 #include "app/playback/wnd_channel_record.h"
 #include "app/playback/wnd_picker_slider.h"
-#include "app/shell/record_color_mgr.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/ui/window_message.h"
 

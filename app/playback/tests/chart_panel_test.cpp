@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/core/file_group.h"
 #include "app/playback/dlg_curve.h"
 #include "app/playback/wnd_channel_record.h"
 #include "app/playback/wnd_curve_template.h"
@@ -15,12 +16,11 @@
 #include "app/playback/wnd_sensor.h"
 #include "app/playback/wnd_speed_curve.h"
 #include "app/playback/wnd_tree.h"
-#include "app/shell/file_group.h"
-#include "app/shell/tests/program_test_support.h"
 #include "app/ui/post_target.h"
 #include "app/ui/tests/qt_app.h"
 #include "engine/kamu.h"
 #include "platform/window/offscreen_window.h"
+#include "tests/support/program_test_support.h"
 #include "tools/medium/medium_generator.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "app/core/language.h"
 #include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/playback_messages.h"
-#include "app/shell/language.h"
 #include "app/ui/cx_button.h"
 #include "app/ui/qt_convert.h"
 #include "app/ui/static_progress.h"

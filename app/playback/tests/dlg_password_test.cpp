@@ -8,11 +8,11 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/language.h"
-#include "app/shell/setting.h"
+#include "app/core/language.h"
+#include "app/core/setting.h"
 #include "app/ui/dialog_seam.h"
 #include "app/ui/dialog_units.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/ui_text.h"
 
 namespace {

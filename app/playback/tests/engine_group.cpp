@@ -5,9 +5,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/core/language.h"
+#include "app/core/setting.h"
 #include "app/playback/media_libraries.h"
-#include "app/shell/language.h"
-#include "app/shell/setting.h"
 #include "app/ui/ui_text.h"
 
 namespace {

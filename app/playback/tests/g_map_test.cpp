@@ -5,9 +5,9 @@
 #include <QTextDocument>
 #include <filesystem>
 
+#include "app/core/setting.h"
 #include "app/playback/gps_text.h"
 #include "app/playback/tests/playback_test_env.h"
-#include "app/shell/setting.h"
 #include "app/ui/qt_native_window.h"
 #include "platform/map/map_widget.h"
 #include "platform/map/tile_source.h"

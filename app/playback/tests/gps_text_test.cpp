@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/setting.h"
 #include "app/playback/tests/playback_test_env.h"
-#include "app/shell/setting.h"
 #include "platform/map/gps_datum.h"
 #include "platform/map/map_api.h"
 #include "platform/map/tile_source.h"

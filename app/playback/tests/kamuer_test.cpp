@@ -13,12 +13,12 @@
 #include <optional>
 #include <thread>
 
+#include "app/core/app_folders.h"
+#include "app/core/setting.h"
 #include "app/playback/dlg_password.h"
 #include "app/playback/tests/engine_group.h"
-#include "app/shell/app_folders.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/setting.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "tools/medium/telemetry.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "app/playback/wnd_picker.h"
 #include "app/playback/wnd_picker_manager.h"
 #include "app/playback/wnd_picker_slider.h"
-#include "app/shell/shell_messages.h"
 #include "app/ui/qt_convert.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/ui/window_message.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/shell/language.h"
+#include "app/core/language.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "app/playback/draw_time_scale.h"
 #include "app/playback/wnd_curve_base.h"
 #include "app/playback/wnd_slider_ex.h"
-#include "app/shell/tests/program_test_support.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/ui/window_message.h"
+#include "tests/support/program_test_support.h"
 
 namespace {
 

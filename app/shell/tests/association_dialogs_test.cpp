@@ -5,11 +5,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/core/setting.h"
+#include "app/core/tests/shell_test_folders.h"
 #include "app/shell/dlg_file_relation.h"
 #include "app/shell/dlg_relation.h"
-#include "app/shell/setting.h"
 #include "app/shell/tests/dialog_test_env.h"
-#include "app/shell/tests/shell_test_folders.h"
 #include "app/ui/cx_text_button.h"
 #include "app/ui/list_ctrl.h"
 #include "app/ui/tests/qt_app.h"

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/core/language.h"
+#include "app/core/setting.h"
+#include "app/core/sqlite_db.h"
+#include "app/core/tests/shell_test_folders.h"
+#include "app/core/user_mgr.h"
 #include "app/shell/application_setup.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/language.h"
-#include "app/shell/setting.h"
-#include "app/shell/sqlite_db.h"
-#include "app/shell/tests/shell_test_folders.h"
-#include "app/shell/user_mgr.h"
+#include "app/ui/dlg_msg_tip.h"
 
 void DialogTest::SetUp() {
   SetUpApplication();

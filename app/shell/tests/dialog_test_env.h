@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/message_box_types.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/message_box_types.h"
 
 // What an answerer gives for a box that did not close.
 constexpr int kStillOpen = -1;

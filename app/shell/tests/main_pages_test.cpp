@@ -23,10 +23,9 @@
 #include "app/playback/wnd_picker_manager.h"
 #include "app/shell/dlg_record_config.h"
 #include "app/shell/quillon_dlg.h"
-#include "app/shell/shell_messages.h"
-#include "app/shell/tests/program_test_support.h"
 #include "app/shell/tests/program_window_test.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/super_list.h"
 #include "app/ui/window_message.h"
 #include "app/ui/wnd_frame.h"
@@ -34,6 +33,7 @@
 #include "app/ui/x_list_ctrl.h"
 #include "app/video/dlg_panel_video.h"
 #include "app/video/dlg_video.h"
+#include "tests/support/program_test_support.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <QTest>
 
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/tests/shell_window_env.h"
 #include "app/ui/cx_button.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/ui/wnd_popo_title.h"
+#include "tests/support/shell_window_env.h"
 
 namespace {
 

@@ -22,17 +22,17 @@
 #include "app/playback/wnd_io.h"
 #include "app/playback/wnd_picker.h"
 #include "app/playback/wnd_picker_manager.h"
-#include "app/shell/dlg_loading.h"
 #include "app/shell/main_pages.h"
 #include "app/shell/quillon_dlg.h"
-#include "app/shell/shell_messages.h"
-#include "app/shell/tests/program_test_support.h"
 #include "app/shell/tests/program_window_test.h"
+#include "app/ui/dlg_loading.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/static_progress.h"
 #include "app/ui/window_message.h"
 #include "app/ui/wnd_img.h"
 #include "app/video/dlg_panel_video.h"
 #include "app/video/dlg_video.h"
+#include "tests/support/program_test_support.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "app/shell/tests/program_window_test.h"
 
+#include "app/core/setting.h"
 #include "app/playback/media_libraries.h"
 #include "app/shell/map_library_start.h"
-#include "app/shell/setting.h"
-#include "app/shell/tests/shell_window_env.h"
+#include "tests/support/shell_window_env.h"
 
 void ProgramWindowTest::SetUpTestSuite() {
   InitMediaLibraries();

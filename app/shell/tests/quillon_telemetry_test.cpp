@@ -11,19 +11,19 @@
 #include <set>
 #include <thread>
 
+#include "app/core/setting.h"
 #include "app/playback/kamuer.h"
 #include "app/playback/media_libraries.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/empty_pages.h"
 #include "app/shell/map_library_start.h"
 #include "app/shell/quillon_dlg.h"
-#include "app/shell/setting.h"
-#include "app/shell/tests/program_test_support.h"
-#include "app/shell/tests/shell_window_env.h"
+#include "app/shell/tests/empty_pages.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/qt_native_window.h"
 #include "platform/core/profile_file.h"
 #include "platform/map/map_widget.h"
+#include "tests/support/program_test_support.h"
+#include "tests/support/shell_window_env.h"
 #include "tools/medium/medium_generator.h"
 #include "tools/medium/telemetry.h"
 

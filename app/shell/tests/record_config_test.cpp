@@ -3,12 +3,12 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/shell/app_folders.h"
+#include "app/core/app_folders.h"
+#include "app/core/language.h"
+#include "app/core/record_alarm_lang_mgr.h"
+#include "app/core/record_color_mgr.h"
+#include "app/core/setting.h"
 #include "app/shell/dlg_record_config.h"
-#include "app/shell/language.h"
-#include "app/shell/record_alarm_lang_mgr.h"
-#include "app/shell/record_color_mgr.h"
-#include "app/shell/setting.h"
 #include "app/shell/tests/dialog_test_env.h"
 #include "app/ui/color_palette.h"
 #include "app/ui/color_picker.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/shell/shell_messages.h"
-#include "app/shell/tests/program_test_support.h"
+#include "app/ui/shell_messages.h"
 #include "app/ui/tests/qt_app.h"
 #include "base/utility.h"
 #include "engine/kamu.h"
+#include "tests/support/program_test_support.h"
 
 namespace {
 

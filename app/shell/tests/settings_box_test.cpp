@@ -7,16 +7,16 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "app/core/setting.h"
+#include "app/core/user_mgr.h"
 #include "app/shell/config_dlg.h"
 #include "app/shell/dlg_modify_pwd.h"
 #include "app/shell/dlg_settings.h"
 #include "app/shell/dlg_top.h"
 #include "app/shell/dlg_user_mgr.h"
-#include "app/shell/empty_pages.h"
 #include "app/shell/quillon_dlg.h"
-#include "app/shell/setting.h"
 #include "app/shell/tests/dialog_test_env.h"
-#include "app/shell/user_mgr.h"
+#include "app/shell/tests/empty_pages.h"
 #include "app/ui/cx_button.h"
 #include "app/ui/cx_text_button.h"
 #include "app/ui/tests/qt_app.h"

@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/core/user_mgr.h"
 #include "app/shell/dlg_modify_pwd.h"
 #include "app/shell/dlg_user_info.h"
 #include "app/shell/dlg_user_mgr.h"
 #include "app/shell/tests/dialog_test_env.h"
-#include "app/shell/user_mgr.h"
 #include "app/ui/cx_text_button.h"
 #include "app/ui/list_ctrl.h"
 #include "app/ui/tests/qt_app.h"

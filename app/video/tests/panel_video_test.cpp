@@ -6,12 +6,12 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "app/core/setting.h"
 #include "app/export/dlg_capture.h"
 #include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/dlg_curve.h"
 #include "app/playback/wnd_picker.h"
 #include "app/playback/wnd_picker_manager.h"
-#include "app/shell/setting.h"
 #include "app/ui/cx_button.h"
 #include "app/ui/qt_convert.h"
 #include "app/ui/wnd_frame.h"

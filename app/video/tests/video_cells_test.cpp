@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/shell/setting.h"
+#include "app/core/setting.h"
 #include "app/ui/qt_convert.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/video/video_cell_host.h"

@@ -16,18 +16,17 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/core/setting.h"
+#include "app/core/sqlite_db.h"
 #include "app/export/dlg_convert.h"
 #include "app/export/dlg_get_picture.h"
 #include "app/export/dlg_multi_convert.h"
 #include "app/export/dlg_video_param.h"
 #include "app/playback/dlg_ctrl_bar.h"
-#include "app/shell/dlg_msg_tip.h"
-#include "app/shell/message_box_types.h"
-#include "app/shell/setting.h"
-#include "app/shell/sqlite_db.h"
-#include "app/shell/tests/program_test_support.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/list_ctrl.h"
+#include "app/ui/message_box_types.h"
 #include "app/ui/super_list.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/ui/ui_text.h"
@@ -35,6 +34,7 @@
 #include "app/video/tests/video_test_owner.h"
 #include "app/video/wnd_video.h"
 #include "platform/core/paths.h"
+#include "tests/support/program_test_support.h"
 
 namespace {
 

@@ -6,11 +6,10 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/core/setting.h"
+#include "app/core/shell_utility.h"
 #include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/tests/engine_group.h"
-#include "app/shell/setting.h"
-#include "app/shell/shell_utility.h"
-#include "app/shell/tests/program_test_support.h"
 #include "app/ui/cx_img.h"
 #include "app/ui/static_progress.h"
 #include "app/ui/tests/qt_app.h"
@@ -18,6 +17,7 @@
 #include "app/video/tests/video_test_owner.h"
 #include "app/video/video_hover_wnd.h"
 #include "app/video/wnd_video.h"
+#include "tests/support/program_test_support.h"
 
 namespace {
 

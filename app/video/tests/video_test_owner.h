@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/file_group.h"
+#include "app/core/file_group.h"
 #include "app/ui/cx_img.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/video/video_page_owner.h"

@@ -1,0 +1,58 @@
+#include "tests/support/program_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/core/app_folders.h"
+#include "tools/medium/medium_generator.h"
+
+const std::string& GeneratedMedium() {
+  static const std::string root = [] {
+    // Inside the test program's private home: programs running at once never share it.
+    MediumOptions options =
+        SmallMediumOptions(std::filesystem::path(std::getenv("HOME")) / "program-medium", 2, 2, 3);
+    std::filesystem::remove_all(options.root);
+    // Across midnight: two periods on the first day, one on the next.
+    options.start = SYSTEMTIME{2013, 5, 3, 1, 23, 58, 30, 0};
+    options.eventLogs = "tesk";
+    MediumResult result;
+    std::string error;
+    EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
+    return options.root + "/";
+  }();
+  return root;
+}
+
+bool PumpUntil(const std::function<bool()>& done) {
+  // A guard against a hang, not a measure of speed.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+std::vector<std::pair<std::string, int>> OperateLogRows() {
+  const std::string db = AppFolders::Default().data + "data.db";
+  const std::string command =
+      "sqlite3 -separator '|' '" + db + "' 'select username, operation from userlog order by id'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+  std::vector<std::pair<std::string, int>> rows;
+  char line[512];
+  while (pipe && std::fgets(line, sizeof(line), pipe.get())) {
+    std::string text(line);
+    const size_t bar = text.rfind('|');
+    if (bar == std::string::npos) continue;
+    rows.emplace_back(text.substr(0, bar), std::stoi(text.substr(bar + 1)));
+  }
+  return rows;
+}
