@@ -6,7 +6,6 @@
 
 #include "app/ui/qt_convert.h"
 #include "app/ui/window_message.h"
-#include "platform/window/picture_copy.h"
 
 namespace {
 
@@ -49,20 +48,20 @@ void CQtNativeWindow::post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 }
 
 void CQtNativeWindow::present(const QImage& picture) {
-  // A deep copy, made on the caller's thread: the caller may draw into its
-  // picture (even one over its own buffer) as soon as this returns.
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!alive_) return;
-  platform::CopyPicture(picture, picture_);
-  RequestRepaint();
+  // A deep copy, made on the caller's thread outside the lock: the caller may
+  // draw into its picture (even one over its own buffer) as soon as this
+  // returns.
+  QImage copy = picture.copy();
+  presentSwap(copy);
 }
 
 void CQtNativeWindow::presentSwap(QImage& picture) {
-  // The picture being painted is shared with the paint event for the while,
-  // so the caller's next drawing into it copies it first, never tears it.
+  // The caller gets the ready buffer: one never painted, or one the paint
+  // gave up when it took a newer picture. The front buffer stays the paint's.
   std::lock_guard<std::mutex> lock(mutex_);
   if (!alive_) return;
-  std::swap(picture_, picture);
+  std::swap(ready_, picture);
+  fresh_ = true;
   RequestRepaint();
 }
 
@@ -75,9 +74,13 @@ void CQtNativeWindow::RequestRepaint() {
 
 intptr_t CQtNativeWindow::OnWindowMessage(uint32_t, uintptr_t, intptr_t) { return 0; }
 
-QImage CQtNativeWindow::PresentedPicture() const {
+const QImage& CQtNativeWindow::PictureToPaint() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return picture_;
+  if (fresh_) {
+    std::swap(front_, ready_);
+    fresh_ = false;
+  }
+  return front_;
 }
 
 bool CQtNativeWindow::event(QEvent* e) {
@@ -103,7 +106,7 @@ bool CQtNativeWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void CQtNativeWindow::paintEvent(QPaintEvent*) {
-  const QImage picture = PresentedPicture();
+  const QImage& picture = PictureToPaint();
   if (picture.isNull()) return;
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), picture);

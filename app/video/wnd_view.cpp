@@ -87,7 +87,7 @@ void CWndView::Reset() {
 
 void CWndView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QImage picture = PresentedPicture();
+  const QImage& picture = PictureToPaint();
   if (picture.isNull()) {
     // Under the background picture, which may have transparent parts.
     painter.fillRect(rect(), Qt::black);

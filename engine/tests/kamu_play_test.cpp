@@ -788,8 +788,15 @@ TEST_F(KamuPlayTest, DisplayCallbackDrawsOnAYuvDisplay) {
       0);
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
   ASSERT_TRUE(WaitFor([&] { return calls > 8; }, 10000));
-  const QImage shown = group.windows_[2]->lastPicture();
-  ASSERT_FALSE(shown.isNull());
+  // Each channel's reader runs at its own pace: the calls above may all come
+  // from the other channels.
+  QImage shown;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        shown = group.windows_[2]->lastPicture();
+        return !shown.isNull();
+      },
+      10000));
   EXPECT_EQ(shown.pixel(10, 60), qRgb(255, 0, 0));
   EXPECT_NE(shown.pixel(160, 60), qRgb(255, 0, 0));
 }

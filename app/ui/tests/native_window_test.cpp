@@ -15,8 +15,15 @@ class RecordingWindow : public CQtNativeWindow {
  public:
   std::vector<PostedMessage> messages;
   std::vector<std::thread::id> threads;
+  // The buffer of the last picture painted.
+  const uchar* painted = nullptr;
 
  protected:
+  void paintEvent(QPaintEvent* e) override {
+    painted = PictureToPaint().constBits();
+    CQtNativeWindow::paintEvent(e);
+  }
+
   intptr_t OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
     messages.push_back({msg, wParam, lParam});
     threads.push_back(std::this_thread::get_id());
@@ -72,20 +79,36 @@ TEST(NativeWindowTest, LastPresentedPictureWinsAndRectanglesFollowTheWidget) {
   const QImage shown = GrabImage(&window);
   EXPECT_EQ(PixelAt(shown, 0, 0), 0xFF0000u) << "the last picture wins";
   EXPECT_EQ(PixelAt(shown, 63, 47), 0xFF0000u);
+}
 
-  // Swapped pictures: the buffer handed back is the caller's to draw into,
-  // whether or not the window painted the picture it held.
-  std::thread swapper([&] {
-    QImage picture = SolidPicture(64, 48, 0xFF00FF00);
-    window.presentSwap(picture);
-    ASSERT_EQ(picture.size(), QSize(64, 48)) << "the copied picture comes back";
-    picture.fill(0xFFFFFF00);
-    window.presentSwap(picture);
-    picture.fill(0xFF0000FF);  // the green one, no longer shown
-  });
-  swapper.join();
-  ProcessEvents();
-  EXPECT_EQ(PixelAt(GrabImage(&window), 10, 10), 0x00FFFFu) << "yellow";
+// The drawing thread draws into what presentSwap hands back while the GUI
+// may be painting, so that buffer must never be the one the GUI paints,
+// whether or not a paint ran between two pictures.
+TEST(NativeWindowTest, ASwappedBufferHandedBackIsNeverTheOnePainted) {
+  RecordingWindow window;
+  window.setGeometry(40, 30, 64, 48);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  // Each picture as drawn and as a COLORREF.
+  const struct {
+    QRgb drawn;
+    COLORREF shown;
+  } colors[] = {{0xFF00FF00, 0x00FF00}, {0xFFFFFF00, 0x00FFFF}, {0xFF0000FF, 0xFF0000},
+                {0xFFFF00FF, 0xFF00FF}, {0xFF00FFFF, 0xFFFF00}, {0xFFFF0000, 0x0000FF}};
+  QImage back;  // the drawing thread's own buffer
+  for (int i = 0; i < 6; ++i) {
+    std::thread drawer([&] {
+      if (back.isNull()) back = QImage(64, 48, QImage::Format_RGB32);
+      back.fill(colors[i].drawn);
+      window.presentSwap(back);
+    });
+    drawer.join();
+    SCOPED_TRACE(i);
+    if (!back.isNull()) EXPECT_NE(back.constBits(), window.painted);
+    if (i % 3 == 2) continue;  // the GUI was busy: no paint before the next picture
+    EXPECT_EQ(PixelAt(GrabImage(&window), 10, 10), colors[i].shown);
+  }
 }
 
 }  // namespace
