@@ -1,7 +1,7 @@
 // A window's client area as a drawing target: the primary surface of the
 // software display layer and the window's device context in GDI mode. Every
 // drawing ends with the client-sized picture being handed to the window,
-// which gives back the buffer it showed before for the next drawing.
+// which gives back a buffer it no longer shows for the next drawing.
 #pragma once
 
 #include <QImage>

@@ -32,8 +32,8 @@ class NativeWindow {
   // window keeps its own copy, so the caller may draw into its picture at once.
   virtual void present(const QImage& picture) = 0;
   // present() without the copy: the window takes picture's memory and leaves
-  // in picture a buffer it no longer shows, most often the one it showed
-  // before, for the caller to draw its next picture over whole. A window
+  // in picture a buffer that it neither shows nor will show (null, or of an
+  // older size, at first), for the caller to draw its next picture over whole. A window
   // that only copies leaves the caller's picture as it was. picture must own
   // its memory (not be made over the caller's buffer).
   virtual void presentSwap(QImage& picture) { present(picture); }
