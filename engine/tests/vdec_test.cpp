@@ -97,6 +97,29 @@ TYPED_TEST(VideoDecoderTest, PicturesMatchTheCliDecode) {
   EXPECT_TRUE(LumaOf(decoder) == stream->reference.back());
 }
 
+// A frame cut short, as a damaged recording gives it, decodes in its packet
+// without reading past the bytes it has; the next key frame brings the
+// pictures back.
+TYPED_TEST(VideoDecoderTest, TruncatedFrameInAPacket) {
+  auto stream = MakeStream(352, 288, 11, 10);
+  ASSERT_TRUE(stream);
+  const std::vector<uint8_t>& key = stream->frames.at(0).bytes;
+  TypeParam decoder;
+  ASSERT_EQ(decoder.Open(), 1);
+  const size_t lengths[] = {1, 4, 5, key.size() / 2, key.size() - 1};
+  uint64_t at = 0;
+  for (size_t length : lengths) {
+    decoder.DecodePacket(0, CPacket::CopyOf(key.data(), static_cast<uint32_t>(length)),
+                         ++at * kFrameUs);
+  }
+  const std::vector<uint8_t>& next = stream->frames.at(10).bytes;
+  ASSERT_TRUE(stream->frames.at(10).key);
+  EXPECT_EQ(decoder.DecodePacket(0, CPacket::CopyOf(next.data(), static_cast<uint32_t>(next.size())),
+                                 ++at * kFrameUs),
+            1);
+  EXPECT_TRUE(LumaOf(decoder) == stream->reference.at(10));
+}
+
 TYPED_TEST(VideoDecoderTest, SnapshotIsABottomUpBmpOfThePicture) {
   auto stream = MakeStream(352, 288, 1, 10);
   ASSERT_TRUE(stream);
@@ -200,10 +223,11 @@ TEST(VideoDecoders, SizeChangeSetsTheDrawingUpAgain) {
 // the BMP is zero.
 class PictureHolder : public CVDEC {
  public:
-  int DecodeToBmp(int, uint8_t*, int, uint64_t, const char*) override { return 0; }
+  int DecodePacketToBmp(int, CPacket, uint64_t, const char*) override { return 0; }
   int Open() override { return 1; }
-  int DecodeAndShow(int, uint8_t*, int, uint64_t) override { return 0; }
+  int DecodePacket(int, CPacket, uint64_t) override { return 0; }
   int Close() override { return 1; }
+  PictureRef RefLatest() override { return NoRef(); }
   using CVDEC::KeepAndSave;
 };
 
