@@ -29,9 +29,10 @@ constexpr uint64_t kDueAheadUs = 50000;
 // follow within this span, at most this many: back to back, the decoder
 // finds its tables and the reference pictures still in the caches, where one
 // picture every 40 ms finds them cold and costs near half as much again.
-// The pictures wait, decoded, to be shown each on time.
-constexpr uint64_t kBurstUs = 320000;
-constexpr int kBurstPictures = 8;
+// The pictures wait, decoded, to be shown each on time; each waiting D1
+// picture holds near 0.6 MB, which bounds the burst.
+constexpr uint64_t kBurstUs = 200000;
+constexpr int kBurstPictures = 5;
 // A reader with nothing due sleeps until the clock, a control or the stop
 // wakes it.
 constexpr uint32_t kIdleWaitMs = UINT32_MAX;
