@@ -496,8 +496,8 @@ int CPlayer::PresentNext() {
     }
     ShowWatermark(frame);
     ChooseDrawing();
-    const int result =
-        videoDecoder_->DecodePacket(static_cast<int>(entry.type), std::move(frame), entry.timeStamp);
+    const int result = videoDecoder_->DecodePacket(static_cast<int>(entry.type), std::move(frame),
+                                                   entry.timeStamp);
     if (result != 0) shown_ = true;
     return result;
   }
@@ -514,8 +514,7 @@ void CPlayer::DecodeBurst() {
   CPacket frame;
   while (videoQueue_.Peek(entry)) {
     // Info frames are forwarded with the picture after them, as they come.
-    if (pictures > 0 && (entry.type == kFrameInfo || pictures == most ||
-                         entry.timeStamp > until)) {
+    if (pictures > 0 && (entry.type == kFrameInfo || pictures == most || entry.timeStamp > until)) {
       break;
     }
     videoQueue_.Take(entry, frame);

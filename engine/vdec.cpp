@@ -201,9 +201,8 @@ void CVDEC::Present(int drawFlag, const Planes& picture, uint64_t timeStamp, Pic
   Hold(picture, std::move(ref));
   if (!initialised_) return;
   if (draw_ && drawing_) {
-    draw_->DrawYUV420(picture.y, picture.yStride, picture.u, picture.v, picture.uvStride,
-                      drawWord_, static_cast<unsigned>(timeStamp),
-                      static_cast<unsigned>(timeStamp >> 32));
+    draw_->DrawYUV420(picture.y, picture.yStride, picture.u, picture.v, picture.uvStride, drawWord_,
+                      static_cast<unsigned>(timeStamp), static_cast<unsigned>(timeStamp >> 32));
   }
   drawPending_ = draw_ && !drawing_;
 }

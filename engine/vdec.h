@@ -25,16 +25,14 @@ class CVDEC {
   // Decodes frames until the first picture and writes it to path: 1
   // written, 0 no picture, -1 the file could not be written. Nothing is
   // drawn. The decoder takes the packet and may write into its bytes.
-  virtual int DecodePacketToBmp(int type, CPacket frame, uint64_t timeStamp,
-                                const char* path) = 0;
+  virtual int DecodePacketToBmp(int type, CPacket frame, uint64_t timeStamp, const char* path) = 0;
   // 1 when the decoder is ready.
   virtual int Open() = 0;
   // Decodes a frame and shows the pictures it gives; the results are the
   // decoder's. The decoder takes the packet and may write into its bytes.
   virtual int DecodePacket(int type, CPacket frame, uint64_t timeStamp) = 0;
   // The same for a frame in the caller's bytes, which are copied first.
-  int DecodeToBmp(int type, const uint8_t* data, int length, uint64_t timeStamp,
-                  const char* path);
+  int DecodeToBmp(int type, const uint8_t* data, int length, uint64_t timeStamp, const char* path);
   int DecodeAndShow(int type, const uint8_t* data, int length, uint64_t timeStamp);
   virtual int Close() = 0;
 
@@ -103,7 +101,9 @@ class CVDEC {
 
   // Owns the planes of a decoded picture, which stay valid until it goes.
   using PictureRef = std::unique_ptr<void, void (*)(void*)>;
-  static PictureRef NoRef() { return PictureRef(nullptr, [](void*) {}); }
+  static PictureRef NoRef() {
+    return PictureRef(nullptr, [](void*) {});
+  }
   // A reference to the planes of the last picture the decoder handed over;
   // null when there is none.
   virtual PictureRef RefLatest() = 0;

@@ -14,8 +14,7 @@ class CVDECH264 : public CVDEC {
   CVDECH264() = default;
   ~CVDECH264() override { Close(); }
 
-  int DecodePacketToBmp(int type, CPacket frame, uint64_t timeStamp,
-                        const char* path) override;
+  int DecodePacketToBmp(int type, CPacket frame, uint64_t timeStamp, const char* path) override;
   int Open() override;
   // 0 for a type above 255 while no frame was accepted yet; else 1, also
   // when no picture came out.

@@ -11,8 +11,7 @@ class CVDECHis : public CVDEC {
   CVDECHis() = default;
   ~CVDECHis() override { Close(); }
 
-  int DecodePacketToBmp(int type, CPacket frame, uint64_t timeStamp,
-                        const char* path) override;
+  int DecodePacketToBmp(int type, CPacket frame, uint64_t timeStamp, const char* path) override;
   int Open() override;
   // 1 when at least one picture came out; 0 for a frame skipped, refused or
   // without picture.

@@ -46,7 +46,8 @@ TEST(PacketQueue, TakenPacketOutlivesTheQueueAndItsSource) {
 
   EXPECT_TRUE(Holds(first, want));
   const uint8_t* end = first.Data() + first.Size();
-  EXPECT_TRUE(std::all_of(end, end + AV_INPUT_BUFFER_PADDING_SIZE, [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(end, end + AV_INPUT_BUFFER_PADDING_SIZE, [](uint8_t b) { return b == 0; }));
   CPacket moved = std::move(first);
   EXPECT_TRUE(first.Empty());
   EXPECT_TRUE(Holds(moved, want));

@@ -114,9 +114,10 @@ TYPED_TEST(VideoDecoderTest, TruncatedFrameInAPacket) {
   }
   const std::vector<uint8_t>& next = stream->frames.at(10).bytes;
   ASSERT_TRUE(stream->frames.at(10).key);
-  EXPECT_EQ(decoder.DecodePacket(0, CPacket::CopyOf(next.data(), static_cast<uint32_t>(next.size())),
-                                 ++at * kFrameUs),
-            1);
+  EXPECT_EQ(
+      decoder.DecodePacket(0, CPacket::CopyOf(next.data(), static_cast<uint32_t>(next.size())),
+                           ++at * kFrameUs),
+      1);
   EXPECT_TRUE(LumaOf(decoder) == stream->reference.at(10));
 }
 
