@@ -52,20 +52,6 @@ int CFrameQueue::Pop(FrameQueueEntry& out, uint8_t* buffer, uint32_t bufferSize)
   return 0;
 }
 
-int CFrameQueue::Take(FrameQueueEntry& out, uint8_t** data, uint8_t* buffer, uint32_t bufferSize) {
-  CAutoLock hold(&lock_);
-  const uint32_t capacity = static_cast<uint32_t>(bytes_.size());
-  if (head_ != tail_ && slots_[head_].length <= bufferSize &&
-      slots_[head_].length <= capacity - readPos_) {
-    *data = bytes_.data() + readPos_;
-    PopHead(out, nullptr);
-    return 1;
-  }
-  // Wrapped or oversized: as Pop does.
-  *data = buffer;
-  return Pop(out, buffer, bufferSize);
-}
-
 int CFrameQueue::FindFirstOfTypes(uint64_t& timeStamp, const int32_t* types, int typeCount) {
   CAutoLock hold(&lock_);
   for (uint32_t slot = head_; slot != tail_; slot = Next(slot)) {

@@ -1,6 +1,5 @@
 // Bounded, locked queue of frames: a ring of entry headers over a ring of
-// bytes. Frames are copied in, and out unless taken in place; no operation
-// waits for room or data.
+// bytes. Frames are copied in and out; no operation waits for room or data.
 // Shared by one producer and one consumer thread; the queue's lock is the
 // innermost of the engine's locks.
 #pragma once
@@ -36,12 +35,6 @@ class CFrameQueue {
   // and counted instead of copied, and the next one is taken. 0 when no frame
   // is left.
   int Pop(FrameQueueEntry& out, uint8_t* buffer, uint32_t bufferSize);
-  // Pop without the copy: *data points at the frame's bytes inside the
-  // queue, or in buffer when they wrap round its end. Bytes inside the queue
-  // stay as they are until the next Push or Clear, so the caller must keep
-  // those from running meanwhile (the player holds its lock).
-  int Take(FrameQueueEntry& out, uint8_t** data, uint8_t* buffer, uint32_t bufferSize);
-
   // Time stamp of the oldest frame whose type is one of types; 0 when none.
   int FindFirstOfTypes(uint64_t& timeStamp, const int32_t* types, int typeCount);
 

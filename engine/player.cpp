@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "base/auto_lock.h"
 #include "engine/audio_decoder_choice.h"
@@ -24,6 +25,14 @@ constexpr int kRefillBelow = 10;
 constexpr int kReadPairs = 10;
 // A picture at most this far ahead of the clock is due.
 constexpr uint64_t kDueAheadUs = 50000;
+// Once a picture is due, the reader decodes it together with those that
+// follow within this span, at most this many: back to back, the decoder
+// finds its tables and the reference pictures still in the caches, where one
+// picture every 40 ms finds them cold and costs near half as much again.
+// The pictures wait, decoded, to be shown each on time; each waiting D1
+// picture holds near 0.6 MB, which bounds the burst.
+constexpr uint64_t kBurstUs = 200000;
+constexpr int kBurstPictures = 5;
 // A reader with nothing due sleeps until the clock, a control or the stop
 // wakes it.
 constexpr uint32_t kIdleWaitMs = UINT32_MAX;
@@ -53,7 +62,7 @@ bool IsInfoRecord(const FrameRecord& record) {
 void CPlayer::SetWatermarkCheck(int on) { watermarkCheck = on; }
 
 CPlayer::CPlayer(CMulPlay* group, int index)
-    : wave_(&audioQueue_, this), frameBuffer_(kFrameBufferBytes), group_(group), index_(index) {
+    : wave_(&audioQueue_, this), group_(group), index_(index) {
   wave_.SetVolume(CMulPlay::LastVolume());
 }
 
@@ -197,6 +206,7 @@ void CPlayer::ClearQueues() {
   CAutoLock hold(&lock_);
   videoQueue_.Clear();
   audioQueue_.Clear();
+  if (videoDecoder_) videoDecoder_->DropAhead();
 }
 
 int CPlayer::Seek(uint64_t timeStamp) {
@@ -256,11 +266,11 @@ int CPlayer::FirstFrameBmp(const char* path) {
 int CPlayer::WriteFirstPicture(const char* path) {
   if (!videoDecoder_) return 1;
   FrameQueueEntry entry{};
-  while (videoQueue_.Pop(entry, frameBuffer_.data(), kFrameBufferBytes)) {
+  CPacket frame;
+  while (videoQueue_.Take(entry, frame)) {
     if (entry.type == kFrameInfo) continue;
-    const int result =
-        videoDecoder_->DecodeToBmp(static_cast<int>(entry.type), frameBuffer_.data(),
-                                   static_cast<int>(entry.length), entry.timeStamp, path);
+    const int result = videoDecoder_->DecodePacketToBmp(static_cast<int>(entry.type),
+                                                        std::move(frame), entry.timeStamp, path);
     if (result != 0) return result == 1 ? 0 : 1;
   }
   return 1;
@@ -396,7 +406,8 @@ void CPlayer::RequestRedraw() {
 bool CPlayer::Step() {
   const bool read = videoQueue_.Count() < kRefillBelow && ReadFrames(kReadPairs, false);
   uint64_t next = 0;
-  if (!videoQueue_.FindFirstOfTypes(next, kVideoTypes, 2)) {
+  const bool decoded = videoDecoder_->NextAhead(next);
+  if (!decoded && !videoQueue_.FindFirstOfTypes(next, kVideoTypes, 2)) {
     // Nothing to show until a control (a seek, a replay) changes the file
     // position; the repaint timer still runs.
     wakeAt_ = UINT64_MAX;
@@ -406,7 +417,12 @@ bool CPlayer::Step() {
     wakeAt_ = next - kDueAheadUs;
     return read;
   }
-  PresentNext();
+  if (decoded) {
+    ChooseDrawing();
+    videoDecoder_->ShowAhead();
+  } else {
+    DecodeBurst();
+  }
   return true;
 }
 
@@ -430,6 +446,7 @@ bool CPlayer::ReadFrames(int count, bool keyOnly) {
 void CPlayer::Route(const FrameRecord& record) {
   if (record.length == 0 || !record.data) return;
   if (record.type != kFrameAudio) {
+    if (record.length > kMaxFrameBytes) return;
     videoQueue_.Push(
         FrameQueueEntry{static_cast<int32_t>(record.type), record.length, record.timeStamp},
         record.data);
@@ -455,45 +472,74 @@ bool CPlayer::IsDue(uint64_t timeStamp) const {
 bool CPlayer::ForwardInfoOnly() {
   bool any = false;
   FrameQueueEntry entry{};
-  uint8_t* data = nullptr;
-  while (videoQueue_.Take(entry, &data, frameBuffer_.data(), kFrameBufferBytes)) {
+  CPacket frame;
+  while (videoQueue_.Take(entry, frame)) {
     any = true;
-    if (entry.type == kFrameInfo) ForwardInfo(entry, data);
+    if (entry.type == kFrameInfo) ForwardInfo(entry, frame);
   }
   return any;
 }
 
-void CPlayer::ForwardInfo(const FrameQueueEntry& entry, const uint8_t* data) {
-  // The callback reads the block's fields in place: it gets it aligned, in
-  // the frame buffer, as a copy once a second costs nothing.
-  if (data != frameBuffer_.data()) std::memmove(frameBuffer_.data(), data, entry.length);
-  group_->OnInfoFrame(index_, frameBuffer_.data(), entry.length, entry.timeStamp);
+void CPlayer::ForwardInfo(const FrameQueueEntry& entry, const CPacket& frame) {
+  // The callback reads the block's fields in place: a packet's bytes are
+  // aligned for any of them.
+  group_->OnInfoFrame(index_, frame.Data(), entry.length, entry.timeStamp);
 }
 
 int CPlayer::PresentNext() {
-  // Frames are decoded where they lie in the queue: nothing pushes while
-  // the lock is held.
   FrameQueueEntry entry{};
-  uint8_t* data = nullptr;
-  while (videoQueue_.Take(entry, &data, frameBuffer_.data(), kFrameBufferBytes)) {
+  CPacket frame;
+  while (videoQueue_.Take(entry, frame)) {
     if (entry.type == kFrameInfo) {
-      ForwardInfo(entry, data);
+      ForwardInfo(entry, frame);
       continue;
     }
-    ShowWatermark(data, entry.length);
-    const uint32_t now = platform::GetTickCount();
-    const bool draw = group_->Rate() <= 0 || now - lastDrawTick_ >= kMinDrawIntervalMs;
-    if (draw) lastDrawTick_ = now;
-    videoDecoder_->SetDrawing(draw);
-    const int result = videoDecoder_->DecodeAndShow(
-        static_cast<int>(entry.type), data, static_cast<int>(entry.length), entry.timeStamp);
+    ShowWatermark(frame);
+    ChooseDrawing();
+    const int result = videoDecoder_->DecodePacket(static_cast<int>(entry.type), std::move(frame),
+                                                   entry.timeStamp);
     if (result != 0) shown_ = true;
     return result;
   }
   return 0;
 }
 
-void CPlayer::ShowWatermark(const uint8_t* frame, uint32_t length) {
+void CPlayer::DecodeBurst() {
+  // The watermark verdict belongs to the picture drawn with it, so with the
+  // check on every picture is decoded as it is shown.
+  const int most = watermarkCheck != 0 ? 1 : kBurstPictures;
+  int pictures = 0;
+  uint64_t until = 0;
+  FrameQueueEntry entry{};
+  CPacket frame;
+  while (videoQueue_.Peek(entry)) {
+    // Info frames are forwarded with the picture after them, as they come.
+    if (pictures > 0 && (entry.type == kFrameInfo || pictures == most || entry.timeStamp > until)) {
+      break;
+    }
+    videoQueue_.Take(entry, frame);
+    if (entry.type == kFrameInfo) {
+      ForwardInfo(entry, frame);
+      continue;
+    }
+    if (pictures++ == 0) until = entry.timeStamp + kBurstUs;
+    ShowWatermark(frame);
+    const int result =
+        videoDecoder_->DecodeAhead(static_cast<int>(entry.type), std::move(frame), entry.timeStamp);
+    if (result != 0) shown_ = true;
+  }
+  ChooseDrawing();
+  videoDecoder_->ShowAhead();
+}
+
+void CPlayer::ChooseDrawing() {
+  const uint32_t now = platform::GetTickCount();
+  const bool draw = group_->Rate() <= 0 || now - lastDrawTick_ >= kMinDrawIntervalMs;
+  if (draw) lastDrawTick_ = now;
+  videoDecoder_->SetDrawing(draw);
+}
+
+void CPlayer::ShowWatermark(const CPacket& frame) {
   draw_.ShowWatermarkVerdict(watermarkCheck != 0, deviceMarks_,
-                             [&] { return fenu_->VerifyWatermark(frame, length); });
+                             [&] { return fenu_->VerifyWatermark(frame.Data(), frame.Size()); });
 }

@@ -17,6 +17,7 @@
 #include "engine/draw.h"
 #include "engine/fenu.h"
 #include "engine/frame_queue.h"
+#include "engine/packet_queue.h"
 #include "engine/vdec.h"
 #include "engine/wake_event.h"
 #include "engine/wave.h"
@@ -26,7 +27,8 @@ class CMulPlay;
 
 class CPlayer : public CChannelOwner {
  public:
-  static constexpr uint32_t kFrameBufferBytes = 409600;
+  // Longer frames are passed over as the reader reads them.
+  static constexpr uint32_t kMaxFrameBytes = 409600;
 
   // The process-wide switch of the watermark verdict in OSD slot 5.
   static void SetWatermarkCheck(int on);
@@ -92,7 +94,10 @@ class CPlayer : public CChannelOwner {
   // thread wakes it once the clock gets there.
   uint64_t WakeAt() const { return wakeAt_; }
   // Reading has reached the end of the file and every picture read is shown.
-  bool AtEnd() { return endOfFile_ && videoQueue_.Count() == 0; }
+  bool AtEnd() {
+    return endOfFile_ && videoQueue_.Count() == 0 &&
+           (!videoDecoder_ || videoDecoder_->AheadCount() == 0);
+  }
   uint64_t FirstTimeStamp() const { return firstTimeStamp_; }
   // Held by the reader for each step; the group holds every channel's to
   // seek them all as one step.
@@ -118,9 +123,16 @@ class CPlayer : public CChannelOwner {
   // passed since the last drawing; how long the reader may wait.
   uint32_t DrawSkippedPicture();
   // Hands an info frame taken from the video queue to the group.
-  void ForwardInfo(const FrameQueueEntry& entry, const uint8_t* data);
+  void ForwardInfo(const FrameQueueEntry& entry, const CPacket& frame);
+  // Decodes the next picture frame and shows its pictures.
   int PresentNext();
-  void ShowWatermark(const uint8_t* frame, uint32_t length);
+  // Decodes the next picture frame and those that follow it closely, then
+  // shows the first picture; the others wait for their time.
+  void DecodeBurst();
+  // Whether the picture shown next is drawn: faster than normal, at most
+  // once a screen refresh.
+  void ChooseDrawing();
+  void ShowWatermark(const CPacket& frame);
   // A setting changed how the picture looks: the reader draws it again.
   void RequestRedraw();
   // Hands frames from the video queue to the decoder's BMP writer until one
@@ -134,7 +146,7 @@ class CPlayer : public CChannelOwner {
   CWakeEvent wake_;
   std::atomic<uint64_t> wakeAt_{0};
   bool shown_ = false;
-  CFrameQueue videoQueue_;
+  CPacketQueue videoQueue_;
   CFrameQueue audioQueue_;
   CDraw draw_;
   std::unique_ptr<CVDEC> videoDecoder_;
@@ -142,7 +154,6 @@ class CPlayer : public CChannelOwner {
   std::unique_ptr<CADEC> audioDecoder_;
   int audioCodec_ = 0;
   int audioVariant_ = 0;
-  std::vector<uint8_t> frameBuffer_;
   CMutexLock lock_;
   std::atomic<bool> redrawWanted_{false};
   // Tick of the last picture drawn; under the player lock.

@@ -32,6 +32,10 @@ void PutLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
 }
 
+CPacket CopyFrame(const uint8_t* data, int length) {
+  return length > 0 ? CPacket::CopyOf(data, static_cast<uint32_t>(length)) : CPacket{};
+}
+
 // The 14-byte file header and the 40-byte BITMAPINFOHEADER.
 constexpr int kBmpHeaderBytes = 54;
 
@@ -51,6 +55,15 @@ void FillBmpHeader(uint8_t* h, int width, int height, uint32_t imageBytes) {
 
 }  // namespace
 
+int CVDEC::DecodeToBmp(int type, const uint8_t* data, int length, uint64_t timeStamp,
+                       const char* path) {
+  return DecodePacketToBmp(type, CopyFrame(data, length), timeStamp, path);
+}
+
+int CVDEC::DecodeAndShow(int type, const uint8_t* data, int length, uint64_t timeStamp) {
+  return DecodePacket(type, CopyFrame(data, length), timeStamp);
+}
+
 void CVDEC::OnSize(int drawFlag, int width, int height) {
   SetSize(width, height);
   if (!drawFlag) return;
@@ -59,12 +72,50 @@ void CVDEC::OnSize(int drawFlag, int width, int height) {
   initialised_ = true;
 }
 
-void CVDEC::Hold(const Planes& picture) {
+void CVDEC::Hold(const Planes& picture, PictureRef ref) {
   CAutoLock hold(&heldLock_);
   held_ = picture;
+  heldBorrowed_ = picture.y && !ref;
+  heldRef_ = std::move(ref);
 }
 
-void CVDEC::LetGo() { Hold(Planes{}); }
+void CVDEC::LetGo() { Hold(Planes{}, NoRef()); }
+
+int CVDEC::DecodeAhead(int type, CPacket frame, uint64_t timeStamp) {
+  {
+    // The decoder is about to reuse the planes it lent for the picture held.
+    CAutoLock hold(&heldLock_);
+    if (heldBorrowed_) {
+      heldRef_ = RefLatest();
+      heldBorrowed_ = false;
+      if (!heldRef_) held_ = Planes{};
+    }
+  }
+  decodingAhead_ = true;
+  const int result = DecodePacket(type, std::move(frame), timeStamp);
+  decodingAhead_ = false;
+  return result;
+}
+
+bool CVDEC::NextAhead(uint64_t& timeStamp) const {
+  if (ahead_.empty()) return false;
+  timeStamp = ahead_.front().timeStamp;
+  return true;
+}
+
+bool CVDEC::ShowAhead() {
+  if (ahead_.empty()) return false;
+  AheadPicture next = std::move(ahead_.front());
+  ahead_.pop_front();
+  --aheadCount_;
+  Present(next.drawFlag, next.planes, next.timeStamp, std::move(next.ref));
+  return true;
+}
+
+void CVDEC::DropAhead() {
+  ahead_.clear();
+  aheadCount_ = 0;
+}
 
 void CVDEC::Redraw() {
   CAutoLock hold(&heldLock_);
@@ -85,6 +136,8 @@ void CVDEC::Blank() {
     const uint8_t* u = blank_.data() + w * h;
     held_ = Planes{blank_.data(),        u,           u + cw * ch, held_.width,
                    static_cast<int>(cw), held_.width, held_.height};
+    heldRef_ = NoRef();
+    heldBorrowed_ = false;
   }
   Redraw();
 }
@@ -122,6 +175,21 @@ int CVDEC::SaveBmp(const char* path) {
 
 void CVDEC::ShowPicture(int drawFlag, int width, int height, const uint8_t* y, int yStride,
                         const uint8_t* u, const uint8_t* v, int uvStride, uint64_t timeStamp) {
+  const Planes picture{y, u, v, yStride, uvStride, width, height};
+  if (!decodingAhead_) {
+    Present(drawFlag, picture, timeStamp, NoRef());
+    return;
+  }
+  // Without a reference of its own the picture would not outlive the
+  // decoder's next one; it is lost, as a picture that fails to decode.
+  PictureRef ref = RefLatest();
+  if (!ref) return;
+  ahead_.push_back(AheadPicture{picture, drawFlag, timeStamp, std::move(ref)});
+  ++aheadCount_;
+}
+
+void CVDEC::Present(int drawFlag, const Planes& picture, uint64_t timeStamp, PictureRef ref) {
+  const int width = picture.width, height = picture.height;
   if (!initialised_) {
     OnSize(drawFlag, width, height);
   } else if (width != Width() || height != Height()) {
@@ -130,11 +198,11 @@ void CVDEC::ShowPicture(int drawFlag, int width, int height, const uint8_t* y, i
     OnSize(drawFlag, width, height);
   }
   // Held even when not drawn: the decoder reuses the previous planes now.
-  Hold(Planes{y, u, v, yStride, uvStride, width, height});
+  Hold(picture, std::move(ref));
   if (!initialised_) return;
   if (draw_ && drawing_) {
-    draw_->DrawYUV420(y, yStride, u, v, uvStride, drawWord_, static_cast<unsigned>(timeStamp),
-                      static_cast<unsigned>(timeStamp >> 32));
+    draw_->DrawYUV420(picture.y, picture.yStride, picture.u, picture.v, picture.uvStride, drawWord_,
+                      static_cast<unsigned>(timeStamp), static_cast<unsigned>(timeStamp >> 32));
   }
   drawPending_ = draw_ && !drawing_;
 }
@@ -148,5 +216,5 @@ int CVDEC::KeepAndSave(int width, int height, const uint8_t* y, int yStride, con
 void CVDEC::Keep(int width, int height, const uint8_t* y, int yStride, const uint8_t* u,
                  const uint8_t* v, int uvStride) {
   SetSize(width, height);
-  Hold(Planes{y, u, v, yStride, uvStride, width, height});
+  Hold(Planes{y, u, v, yStride, uvStride, width, height}, NoRef());
 }

@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include "base/mutex_lock.h"
+#include "engine/packet.h"
 
 class CDraw;
 class CChannelOwner;
@@ -19,15 +22,33 @@ class CVDEC {
   CVDEC(const CVDEC&) = delete;
   CVDEC& operator=(const CVDEC&) = delete;
 
-  // Decodes frames from (type, data, length) until the first picture and
-  // writes it to path: 1 written, 0 no picture, -1 the file could not be
-  // written. Nothing is drawn.
-  virtual int DecodeToBmp(int type, uint8_t* data, int length, uint64_t timeStamp,
-                          const char* path) = 0;
+  // Decodes frames until the first picture and writes it to path: 1
+  // written, 0 no picture, -1 the file could not be written. Nothing is
+  // drawn. The decoder takes the packet and may write into its bytes.
+  virtual int DecodePacketToBmp(int type, CPacket frame, uint64_t timeStamp, const char* path) = 0;
   // 1 when the decoder is ready.
   virtual int Open() = 0;
-  virtual int DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeStamp) = 0;
+  // Decodes a frame and shows the pictures it gives; the results are the
+  // decoder's. The decoder takes the packet and may write into its bytes.
+  virtual int DecodePacket(int type, CPacket frame, uint64_t timeStamp) = 0;
+  // The same for a frame in the caller's bytes, which are copied first.
+  int DecodeToBmp(int type, const uint8_t* data, int length, uint64_t timeStamp, const char* path);
+  int DecodeAndShow(int type, const uint8_t* data, int length, uint64_t timeStamp);
   virtual int Close() = 0;
+
+  // Decoding ahead: DecodePacket's work and result, but the pictures wait,
+  // in order and unchanged by later decoding, for ShowAhead to show them
+  // one by one. Each waiting picture keeps its own planes.
+  int DecodeAhead(int type, CPacket frame, uint64_t timeStamp);
+  // The time stamp of the next picture waiting; false when none waits.
+  bool NextAhead(uint64_t& timeStamp) const;
+  // Shows the next picture waiting, as DecodePacket shows one; false when
+  // none waits.
+  bool ShowAhead();
+  // Forgets the pictures waiting.
+  void DropAhead();
+  // Pictures waiting; read by any thread.
+  int AheadCount() const { return aheadCount_; }
 
   // Not owned; null in conversion.
   void SetDraw(CDraw* draw) { draw_ = draw; }
@@ -65,7 +86,8 @@ class CVDEC {
   // drawing up for it.
   void OnSize(int drawFlag, int width, int height);
   // Sets the drawing up again when the size changed, then draws and holds
-  // the picture while drawing is set up.
+  // the picture while drawing is set up; while decoding ahead, the picture
+  // waits instead, under a reference of its own.
   void ShowPicture(int drawFlag, int width, int height, const uint8_t* y, int yStride,
                    const uint8_t* u, const uint8_t* v, int uvStride, uint64_t timeStamp);
   // Holds the picture as it is, neither drawn nor written.
@@ -76,6 +98,15 @@ class CVDEC {
                   const uint8_t* v, int uvStride, const char* path);
   // Forgets the held picture; called before its planes are freed.
   void LetGo();
+
+  // Owns the planes of a decoded picture, which stay valid until it goes.
+  using PictureRef = std::unique_ptr<void, void (*)(void*)>;
+  static PictureRef NoRef() {
+    return PictureRef(nullptr, [](void*) {});
+  }
+  // A reference to the planes of the last picture the decoder handed over;
+  // null when there is none.
+  virtual PictureRef RefLatest() = 0;
 
   CDraw* draw_ = nullptr;
   int drawWord_ = 1;
@@ -99,12 +130,29 @@ class CVDEC {
     int width = 0;
     int height = 0;
   };
-  void Hold(const Planes& picture);
+  struct AheadPicture {
+    Planes planes;
+    int drawFlag;
+    uint64_t timeStamp;
+    PictureRef ref;
+  };
+  // Holds the planes, owned by ref or, without one, borrowed from the
+  // decoder until its next picture.
+  void Hold(const Planes& picture, PictureRef ref);
+  // Draws and holds the picture as ShowPicture describes.
+  void Present(int drawFlag, const Planes& picture, uint64_t timeStamp, PictureRef ref);
   // The held picture, read and changed only under heldLock_, which the
   // decoder takes before it hands over a picture: readers on other threads
   // never see planes the decoder has reused.
   CMutexLock heldLock_;
   Planes held_;
+  PictureRef heldRef_ = NoRef();
+  // The held planes are the decoder's last picture, borrowed.
+  bool heldBorrowed_ = false;
+  // Set while DecodeAhead runs: pictures handed over wait instead.
+  bool decodingAhead_ = false;
+  std::deque<AheadPicture> ahead_;
+  std::atomic<int> aheadCount_{0};
   std::vector<uint8_t> blank_;  // the black picture Blank holds, under heldLock_
   CChannelOwner* owner_ = nullptr;
 };

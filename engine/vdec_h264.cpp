@@ -37,20 +37,31 @@ int CVDECH264::Close() {
   return 1;
 }
 
+CVDEC::PictureRef CVDECH264::RefLatest() {
+  AVFrame* latest = pictures_[latest_];
+  AVFrame* copy = latest && latest->buf[0] ? av_frame_clone(latest) : nullptr;
+  return PictureRef(copy, [](void* frame) {
+    auto* f = static_cast<AVFrame*>(frame);
+    av_frame_free(&f);
+  });
+}
+
 bool CVDECH264::Accept(int type) {
   if (waiting_ && type > 255) return false;
   waiting_ = false;
   return true;
 }
 
-bool CVDECH264::Send(const uint8_t* data, int length) {
-  if (!context_ || !data || length <= 0) return false;
-  // The packet borrows the frame for the call; the decoder copies it.
-  packet_->data = const_cast<uint8_t*>(data);
-  packet_->size = length;
+bool CVDECH264::Send(const CPacket& frame) {
+  if (!context_ || frame.Empty()) return false;
+  // The decoder takes a reference to the frame's buffer, not a copy, and
+  // lets it go once it has decoded the frame.
+  packet_->buf = av_buffer_ref(frame.Buffer());
+  if (!packet_->buf) return false;
+  packet_->data = frame.Data();
+  packet_->size = static_cast<int>(frame.Size());
   const int rc = avcodec_send_packet(context_, packet_);
-  packet_->data = nullptr;
-  packet_->size = 0;
+  av_packet_unref(packet_);
   return rc == 0;
 }
 
@@ -61,9 +72,9 @@ const AVFrame* CVDECH264::Receive() {
   return spare;
 }
 
-int CVDECH264::DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeStamp) {
+int CVDECH264::DecodePacket(int type, CPacket frame, uint64_t timeStamp) {
   if (!Accept(type)) return 0;
-  Send(data, length);
+  Send(frame);
   // Every picture the frame releases is shown, the last one included.
   while (const AVFrame* p = context_ ? Receive() : nullptr) {
     if (!IsPlanar420(p->format)) {
@@ -76,10 +87,10 @@ int CVDECH264::DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeS
   return 1;
 }
 
-int CVDECH264::DecodeToBmp(int type, uint8_t* data, int length, uint64_t /*timeStamp*/,
-                           const char* path) {
+int CVDECH264::DecodePacketToBmp(int type, CPacket frame, uint64_t /*timeStamp*/,
+                                 const char* path) {
   if (!Accept(type)) return 0;
-  Send(data, length);
+  Send(frame);
   int result = 0;
   while (const AVFrame* p = context_ ? Receive() : nullptr) {
     if (!IsPlanar420(p->format)) {

@@ -14,17 +14,19 @@ class CVDECH264 : public CVDEC {
   CVDECH264() = default;
   ~CVDECH264() override { Close(); }
 
-  int DecodeToBmp(int type, uint8_t* data, int length, uint64_t timeStamp,
-                  const char* path) override;
+  int DecodePacketToBmp(int type, CPacket frame, uint64_t timeStamp, const char* path) override;
   int Open() override;
   // 0 for a type above 255 while no frame was accepted yet; else 1, also
   // when no picture came out.
-  int DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeStamp) override;
+  int DecodePacket(int type, CPacket frame, uint64_t timeStamp) override;
   int Close() override;
+
+ protected:
+  PictureRef RefLatest() override;
 
  private:
   bool Accept(int type);
-  bool Send(const uint8_t* data, int length);
+  bool Send(const CPacket& frame);
   // The next picture the decoder gives, or null. Pictures come in two frames
   // by turns, so the last one handed over stays whole while the next is
   // taken.

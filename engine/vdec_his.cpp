@@ -24,11 +24,15 @@ int CVDECHis::Close() {
   return 1;
 }
 
-bool CVDECHis::Accept(int type, uint8_t* data, int length, uint64_t timeStamp) {
+CVDEC::PictureRef CVDECHis::RefLatest() {
+  return PictureRef(decoder_ ? Hi264DecRefPicture(decoder_) : nullptr, &Hi264DecReleasePicture);
+}
+
+bool CVDECHis::Accept(int type, CPacket& frame, uint64_t timeStamp) {
   // A frame too short for a start code is no H.264 frame; writing one would
   // pass its end.
-  if (!data || length < 4) return false;
-  std::copy(kStartCode, kStartCode + 4, data);
+  if (frame.Size() < 4) return false;
+  std::copy(kStartCode, kStartCode + 4, frame.Data());
   if (type == lastType_ && timeStamp == lastTimeStamp_) return false;
   lastType_ = type;
   lastTimeStamp_ = timeStamp;
@@ -37,12 +41,16 @@ bool CVDECHis::Accept(int type, uint8_t* data, int length, uint64_t timeStamp) {
   return true;
 }
 
-int CVDECHis::DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeStamp) {
-  if (!decoder_ || !Accept(type, data, length, timeStamp)) return 0;
+int CVDECHis::Decode(const CPacket* frame, Hi264Picture* out) {
+  if (!frame) return Hi264DecFrame(decoder_, nullptr, 0, 0, out, 0);
+  return Hi264DecFrameShared(decoder_, frame->Buffer(), frame->Size(), 0, out, 0);
+}
+
+int CVDECHis::DecodePacket(int type, CPacket frame, uint64_t timeStamp) {
+  if (!decoder_ || !Accept(type, frame, timeStamp)) return 0;
   int result = 0;
   Hi264Picture p{};
-  for (int rc = Hi264DecFrame(decoder_, data, static_cast<uint32_t>(length), 0, &p, 0); !IsDone(rc);
-       rc = Hi264DecFrame(decoder_, nullptr, 0, 0, &p, 0)) {
+  for (int rc = Decode(&frame, &p); !IsDone(rc); rc = Decode(nullptr, &p)) {
     if (!IsPictureOut(rc)) continue;
     ShowPicture(p.displayable ? 1 : 0, static_cast<int>(p.width), static_cast<int>(p.height), p.y,
                 static_cast<int>(p.yStride), p.u, p.v, static_cast<int>(p.uvStride), timeStamp);
@@ -51,12 +59,10 @@ int CVDECHis::DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeSt
   return result;
 }
 
-int CVDECHis::DecodeToBmp(int type, uint8_t* data, int length, uint64_t timeStamp,
-                          const char* path) {
-  if (!decoder_ || !Accept(type, data, length, timeStamp)) return 0;
+int CVDECHis::DecodePacketToBmp(int type, CPacket frame, uint64_t timeStamp, const char* path) {
+  if (!decoder_ || !Accept(type, frame, timeStamp)) return 0;
   Hi264Picture p{};
-  for (int rc = Hi264DecFrame(decoder_, data, static_cast<uint32_t>(length), 0, &p, 0); !IsDone(rc);
-       rc = Hi264DecFrame(decoder_, nullptr, 0, 0, &p, 0)) {
+  for (int rc = Decode(&frame, &p); !IsDone(rc); rc = Decode(nullptr, &p)) {
     if (!IsPictureOut(rc)) continue;
     return KeepAndSave(static_cast<int>(p.width), static_cast<int>(p.height), p.y,
                        static_cast<int>(p.yStride), p.u, p.v, static_cast<int>(p.uvStride), path);

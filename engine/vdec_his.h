@@ -11,17 +11,22 @@ class CVDECHis : public CVDEC {
   CVDECHis() = default;
   ~CVDECHis() override { Close(); }
 
-  int DecodeToBmp(int type, uint8_t* data, int length, uint64_t timeStamp,
-                  const char* path) override;
+  int DecodePacketToBmp(int type, CPacket frame, uint64_t timeStamp, const char* path) override;
   int Open() override;
   // 1 when at least one picture came out; 0 for a frame skipped, refused or
   // without picture.
-  int DecodeAndShow(int type, uint8_t* data, int length, uint64_t timeStamp) override;
+  int DecodePacket(int type, CPacket frame, uint64_t timeStamp) override;
   int Close() override;
+
+ protected:
+  PictureRef RefLatest() override;
 
  private:
   // Steps shared by both decode paths; false when the frame is not decoded.
-  bool Accept(int type, uint8_t* data, int length, uint64_t timeStamp);
+  bool Accept(int type, CPacket& frame, uint64_t timeStamp);
+  // The first picture the frame gives, or the next one held with a null
+  // frame.
+  int Decode(const CPacket* frame, Hi264Picture* out);
 
   HI264_HANDLE decoder_ = nullptr;
   int lastType_ = -1;

@@ -57,35 +57,6 @@ TEST(FrameQueue, FramesCrossingTheRingEndComeOutWhole) {
   EXPECT_EQ(queue.Pop(entry, out.data(), 100), 0);
 }
 
-// Take leaves a frame where it lies unless it wraps round the ring's end;
-// either way its bytes come out whole, and oversized frames are dropped as
-// Pop drops them.
-TEST(FrameQueue, TakeCopiesOnlyFramesThatWrap) {
-  CFrameQueue queue;
-  queue.Init(4, 100);
-  std::vector<uint8_t> out(60);
-  const struct {
-    uint32_t length;
-    bool inPlace;
-  } cases[] = {{40, true}, {40, true}, {40, false}, {20, true}, {70, false}};
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const auto bytes = Bytes(cases[i].length, static_cast<uint8_t>(i));
-    ASSERT_EQ(queue.Push(Entry(1, cases[i].length, i), bytes.data()), 1) << i;
-    FrameQueueEntry entry{};
-    uint8_t* data = nullptr;
-    if (cases[i].length > out.size()) {
-      EXPECT_EQ(queue.Take(entry, &data, out.data(), static_cast<uint32_t>(out.size())), 0);
-      EXPECT_EQ(queue.OversizedDropped(), 1u);
-      continue;
-    }
-    ASSERT_EQ(queue.Take(entry, &data, out.data(), static_cast<uint32_t>(out.size())), 1) << i;
-    EXPECT_EQ(entry.timeStamp, i);
-    EXPECT_EQ(data != out.data(), cases[i].inPlace) << i;
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), data)) << i;
-  }
-  EXPECT_EQ(queue.Count(), 0);
-}
-
 TEST(FrameQueue, FrameLargerThanTheCallersBufferIsDroppedAndCounted) {
   CFrameQueue queue;
   queue.Init(10, 1000);

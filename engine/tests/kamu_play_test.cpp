@@ -336,8 +336,13 @@ TEST_F(KamuPlayTest, PauseHoldsTheClockAndSeekLandsOnKeyFrames) {
   SleepMs(300);
   ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
   const int held = group.PlayTime();
+  group.ForgetShown();
   SleepMs(300);
   EXPECT_EQ(group.PlayTime(), held) << "a paused clock stands still";
+  // Pictures decoded ahead wait for their time, which a pause does not bring
+  // (a picture up to 50 ms ahead of the clock is due).
+  const uint64_t dueUntil = group.play_->GroupStart() + (static_cast<uint64_t>(held) + 51) * 1000;
+  for (const Shown& s : group.shown()) EXPECT_LE(s.timeStamp, dueUntil) << "channel " << s.channel;
 
   group.ForgetShown();
   ASSERT_EQ(_KAMU_SetPlayTime(group.play_, 2500), 0);

@@ -97,6 +97,64 @@ TYPED_TEST(VideoDecoderTest, PicturesMatchTheCliDecode) {
   EXPECT_TRUE(LumaOf(decoder) == stream->reference.back());
 }
 
+// A frame cut short, as a damaged recording gives it, decodes in its packet
+// without reading past the bytes it has; the next key frame brings the
+// pictures back.
+TYPED_TEST(VideoDecoderTest, TruncatedFrameInAPacket) {
+  auto stream = MakeStream(352, 288, 11, 10);
+  ASSERT_TRUE(stream);
+  const std::vector<uint8_t>& key = stream->frames.at(0).bytes;
+  TypeParam decoder;
+  ASSERT_EQ(decoder.Open(), 1);
+  const size_t lengths[] = {1, 4, 5, key.size() / 2, key.size() - 1};
+  uint64_t at = 0;
+  for (size_t length : lengths) {
+    decoder.DecodePacket(0, CPacket::CopyOf(key.data(), static_cast<uint32_t>(length)),
+                         ++at * kFrameUs);
+  }
+  const std::vector<uint8_t>& next = stream->frames.at(10).bytes;
+  ASSERT_TRUE(stream->frames.at(10).key);
+  EXPECT_EQ(
+      decoder.DecodePacket(0, CPacket::CopyOf(next.data(), static_cast<uint32_t>(next.size())),
+                           ++at * kFrameUs),
+      1);
+  EXPECT_TRUE(LumaOf(decoder) == stream->reference.at(10));
+}
+
+// Pictures decoded ahead wait in order, each whole while later ones are
+// decoded, and outlive the decoder; the picture shown before the burst stays
+// whole while the decoder reuses its planes; dropping them forgets them.
+TYPED_TEST(VideoDecoderTest, PicturesDecodedAheadWaitWhole) {
+  auto stream = MakeStream(352, 288, 12, 10);
+  ASSERT_TRUE(stream);
+  auto& frames = stream->frames;
+  auto packet = [&](size_t i) {
+    return CPacket::CopyOf(frames[i].bytes.data(), static_cast<uint32_t>(frames[i].bytes.size()));
+  };
+  auto decoder = std::make_unique<TypeParam>();
+  ASSERT_EQ(decoder->Open(), 1);
+  ASSERT_EQ(decoder->DecodePacket(0, packet(0), 0), 1);
+  for (size_t i = 1; i < 6; ++i) {
+    EXPECT_EQ(decoder->DecodeAhead(1, packet(i), i * kFrameUs), 1) << i;
+  }
+  EXPECT_EQ(decoder->AheadCount(), 5);
+  EXPECT_TRUE(LumaOf(*decoder) == stream->reference[0]) << "the held picture";
+
+  for (size_t i = 1; i < 4; ++i) {
+    uint64_t next = 0;
+    ASSERT_TRUE(decoder->NextAhead(next));
+    EXPECT_EQ(next, i * kFrameUs);
+    ASSERT_TRUE(decoder->ShowAhead());
+    EXPECT_TRUE(LumaOf(*decoder) == stream->reference[i]) << "picture " << i;
+    if (i == 2) decoder->Close();  // the rest are the pictures' own
+  }
+  decoder->DropAhead();
+  EXPECT_EQ(decoder->AheadCount(), 0);
+  EXPECT_FALSE(decoder->ShowAhead());
+  EXPECT_TRUE(LumaOf(*decoder) == stream->reference[3]) << "the last picture shown stays";
+  decoder.reset();
+}
+
 TYPED_TEST(VideoDecoderTest, SnapshotIsABottomUpBmpOfThePicture) {
   auto stream = MakeStream(352, 288, 1, 10);
   ASSERT_TRUE(stream);
@@ -200,10 +258,11 @@ TEST(VideoDecoders, SizeChangeSetsTheDrawingUpAgain) {
 // the BMP is zero.
 class PictureHolder : public CVDEC {
  public:
-  int DecodeToBmp(int, uint8_t*, int, uint64_t, const char*) override { return 0; }
+  int DecodePacketToBmp(int, CPacket, uint64_t, const char*) override { return 0; }
   int Open() override { return 1; }
-  int DecodeAndShow(int, uint8_t*, int, uint64_t) override { return 0; }
+  int DecodePacket(int, CPacket, uint64_t) override { return 0; }
   int Close() override { return 1; }
+  PictureRef RefLatest() override { return NoRef(); }
   using CVDEC::KeepAndSave;
 };
 

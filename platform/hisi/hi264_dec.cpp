@@ -1,5 +1,7 @@
 #include "platform/hisi/hi264_dec.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -73,6 +75,23 @@ HI264_HANDLE Hi264DecCreate(const Hi264DecAttr* attr) {
 
 void Hi264DecDestroy(HI264_HANDLE handle) { delete static_cast<Decoder*>(handle); }
 
+namespace {
+
+// Sends the packet set up in d.packet and lets it go.
+bool Send(Decoder& d, uint64_t timeStamp) {
+  d.packet->pts = static_cast<int64_t>(timeStamp);
+  int rc = avcodec_send_packet(d.context, d.packet);
+  // A picture the caller left behind blocks the input; the newer frame
+  // matters more.
+  while (rc == AVERROR(EAGAIN) && avcodec_receive_frame(d.context, d.spare()) == 0) {
+    rc = avcodec_send_packet(d.context, d.packet);
+  }
+  av_packet_unref(d.packet);
+  return rc >= 0;
+}
+
+}  // namespace
+
 int Hi264DecFrame(HI264_HANDLE handle, const uint8_t* data, uint32_t length, uint64_t timeStamp,
                   Hi264Picture* out, uint32_t /*flags*/) {
   auto* d = static_cast<Decoder*>(handle);
@@ -82,16 +101,33 @@ int Hi264DecFrame(HI264_HANDLE handle, const uint8_t* data, uint32_t length, uin
     // what it keeps.
     d->packet->data = const_cast<uint8_t*>(data);
     d->packet->size = static_cast<int>(length);
-    d->packet->pts = static_cast<int64_t>(timeStamp);
-    int rc = avcodec_send_packet(d->context, d->packet);
-    // A picture the caller left behind blocks the input; the newer frame
-    // matters more.
-    while (rc == AVERROR(EAGAIN) && avcodec_receive_frame(d->context, d->spare()) == 0) {
-      rc = avcodec_send_packet(d->context, d->packet);
-    }
-    d->packet->data = nullptr;
-    d->packet->size = 0;
-    if (rc < 0) return kHi264Error;
+    if (!Send(*d, timeStamp)) return kHi264Error;
   }
   return TakePicture(*d, out);
+}
+
+int Hi264DecFrameShared(HI264_HANDLE handle, AVBufferRef* buffer, uint32_t length,
+                        uint64_t timeStamp, Hi264Picture* out, uint32_t /*flags*/) {
+  auto* d = static_cast<Decoder*>(handle);
+  if (!d || !out || !buffer || length == 0 ||
+      length > buffer->size - std::min<size_t>(buffer->size, AV_INPUT_BUFFER_PADDING_SIZE)) {
+    return kHi264Error;
+  }
+  d->packet->buf = av_buffer_ref(buffer);
+  if (!d->packet->buf) return kHi264Error;
+  d->packet->data = buffer->data;
+  d->packet->size = static_cast<int>(length);
+  if (!Send(*d, timeStamp)) return kHi264Error;
+  return TakePicture(*d, out);
+}
+
+void* Hi264DecRefPicture(HI264_HANDLE handle) {
+  auto* d = static_cast<Decoder*>(handle);
+  if (!d || !d->frames[d->latest]->buf[0]) return nullptr;
+  return av_frame_clone(d->frames[d->latest]);
+}
+
+void Hi264DecReleasePicture(void* picture) {
+  auto* frame = static_cast<AVFrame*>(picture);
+  av_frame_free(&frame);
 }

@@ -36,6 +36,7 @@ struct Hi264Picture {
 };
 
 using HI264_HANDLE = void*;
+struct AVBufferRef;
 
 // Results of Hi264DecFrame.
 constexpr int kHi264PictureOut = 0;
@@ -51,3 +52,14 @@ void Hi264DecDestroy(HI264_HANDLE handle);
 // still held, if any. flags: 0.
 int Hi264DecFrame(HI264_HANDLE handle, const uint8_t* data, uint32_t length, uint64_t timeStamp,
                   Hi264Picture* out, uint32_t flags);
+// Hi264DecFrame for a frame in the first length bytes of a reference-counted
+// buffer followed by AV_INPUT_BUFFER_PADDING_SIZE zero bytes: the decoder
+// takes a reference to it instead of a copy, and lets it go once decoded.
+int Hi264DecFrameShared(HI264_HANDLE handle, AVBufferRef* buffer, uint32_t length,
+                        uint64_t timeStamp, Hi264Picture* out, uint32_t flags);
+
+// A reference to the last picture given out: its planes stay valid until the
+// reference is released, whatever the decoder does meanwhile, and may be
+// released after the decoder is destroyed. Null when there is none.
+void* Hi264DecRefPicture(HI264_HANDLE handle);
+void Hi264DecReleasePicture(void* picture);
