@@ -374,9 +374,14 @@ TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
   CPlayer* heard = group.play_->Channel(0);
   CPlayer* silent = group.play_->Channel(1);
 
-  // At normal speed the sound drains channel 0's blocks as they come.
-  SleepMs(1000);
-  EXPECT_LT(heard->AudioQueued(), silent->AudioQueued() / 2);
+  // At normal speed the sound drains channel 0's blocks as they come, while
+  // the silent channel's pile up (20 blocks: most of a second read).
+  const auto drained = [&] {
+    const int piled = silent->AudioQueued();
+    return piled >= 20 && heard->AudioQueued() < piled / 2;
+  };
+  EXPECT_TRUE(WaitFor(drained, 10000))
+      << heard->AudioQueued() << " blocks heard, " << silent->AudioQueued() << " silent";
 
   // Faster: nothing is pulled, so the heard channel's blocks pile up.
   ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 1), 0);
@@ -396,8 +401,8 @@ TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
 
   // Playing again from the start keeps the channel heard.
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
-  SleepMs(1000);
-  EXPECT_LT(heard->AudioQueued(), silent->AudioQueued() / 2);
+  EXPECT_TRUE(WaitFor(drained, 10000))
+      << heard->AudioQueued() << " blocks heard, " << silent->AudioQueued() << " silent";
 
   // The slowest rates still move the clock: 1 / (2 x 6) and 1 / (2 x 8) of
   // wall time.
