@@ -164,9 +164,9 @@ def main():
             ours[build].append(cpu * 1000 / (playing * span_s))
             wakeups[build].append(switches / span_s)
             ratios[build].append(ours[build][-1] / decode)
-            print(f"{label(build)}: program {ours[build][-1]:.1f} ms/ch-s, "
-                  f"{wakeups[build][-1]:.0f} wake-ups/s, cli {decode:.1f} ms/ch-s",
-                  file=sys.stderr)
+            print(f"round {rnd + 1}, load {os.getloadavg()[0]:.2f}: {label(build)}: program "
+                  f"{ours[build][-1]:.1f} ms/ch-s, {wakeups[build][-1]:.0f} wake-ups/s, "
+                  f"cli {decode:.1f} ms/ch-s", file=sys.stderr)
     layout = f"{channels} cells of {args.screen}" + (", full screen" if args.full_screen else "")
     print(f"\nMedians of {args.rounds} rounds; media in {root}\n")
     print("| build | case | program | ffmpeg -threads 1 | ratio | outside decoding | wake-ups |")
