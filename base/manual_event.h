@@ -29,6 +29,10 @@ class CManualEvent {
   // True when the event is set within timeoutMs (0 polls; INFINITE waits on).
   bool Wait(uint32_t timeoutMs) {
     std::unique_lock<std::mutex> hold(mutex_);
+    // A poll must not reach the timed wait: even an expired one is a system
+    // call that puts the thread to sleep, which a loop polling once a step
+    // would pay on every step.
+    if (timeoutMs == 0) return set_;
     if (timeoutMs == INFINITE) {
       changed_.wait(hold, [this] { return set_; });
       return true;

@@ -1,28 +1,24 @@
 #include "engine/mul_play.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "base/auto_lock.h"
-#include "engine/clock_advance.h"
 
 namespace {
 
-constexpr uint32_t kTickMs = 10;
+// Past the group end, the clock thread looks this often for the channels to
+// reach theirs.
+constexpr uint32_t kEndPollMs = 10;
 // A paused or ended clock sleeps until a control wakes it.
 constexpr uint32_t kIdleWaitMs = UINT32_MAX;
 // Channels starting a day or more after the group start do not lengthen it.
 constexpr uint64_t kMaxGroupDurationMs = 86400000;
 
 std::atomic<int> lastVolume{100};
-
-uint64_t NowUs() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 
@@ -81,7 +77,7 @@ int CMulPlay::Open(const char* plugin, const char* paths, const int* channels, c
   });
   durationMs_ = static_cast<int>(longest);
   groupEnd_ = groupStart_ + longest * 1000;
-  clock_ = groupStart_;
+  clock_.Set(groupStart_);
   lastInfo_ = groupStart_;
   return 0;
 }
@@ -94,20 +90,19 @@ int CMulPlay::GetCount() const {
 
 int CMulPlay::Play() {
   CAutoLock hold(&clockLock_);
-  clock_ = groupStart_;
+  clock_.SetRunning(false);
+  clock_.Set(groupStart_);
+  clock_.SetRate(0);
   paused_ = 0;
   ended_ = 0;
-  rate_ = 0;
-  slowRemainder_ = 0;
   {
     CAutoLock info(&callbackLock_);
     lastInfo_ = groupStart_;
   }
   ForEachOpened([](CPlayer& channel) { channel.Play(); });
   // Restarting the channels takes a while; the clock starts after it.
-  tickBaseUs_ = NowUs();
   if (!clockThread_.IsRunning()) clockThread_.Start(&CMulPlay::ClockMain, this);
-  clockWake_.Notify();
+  RunClock(true);
   return 0;
 }
 
@@ -123,17 +118,17 @@ int CMulPlay::Pause(int pause) {
   CAutoLock hold(&clockLock_);
   paused_ = pause;
   ForEachOpened([&](CPlayer& channel) { channel.Pause(pause); });
-  clockWake_.Notify();
+  RunClock(pause == 0 && ended_ == 0);
   return 0;
 }
 
 int CMulPlay::SetPlayRate(int rate) {
-  if (rate == rate_) return 0;
+  const int old = clock_.Rate();
+  if (rate == old) return 0;
   CAutoLock hold(&clockLock_);
   // Frames read ahead were timed for the other side of normal speed.
-  if ((rate_ < 0) != (rate < 0)) ForEachOpened([](CPlayer& channel) { channel.ClearQueues(); });
-  rate_ = rate;
-  slowRemainder_ = 0;
+  if ((old < 0) != (rate < 0)) ForEachOpened([](CPlayer& channel) { channel.ClearQueues(); });
+  clock_.SetRate(rate);
   ForEachOpened([](CPlayer& channel) {
     channel.GroupChanged();
     channel.Wake();
@@ -144,7 +139,7 @@ int CMulPlay::SetPlayRate(int rate) {
 
 int CMulPlay::GetPlayTime(int* ms) const {
   if (!ms) return 1;
-  *ms = static_cast<int>(static_cast<uint32_t>((clock_ - groupStart_) / 1000));
+  *ms = static_cast<int>(static_cast<uint32_t>((clock_.Now() - groupStart_) / 1000));
   return 0;
 }
 
@@ -161,11 +156,9 @@ int CMulPlay::SetPlayTime(int ms) {
       if (channels_[i]) readers[i].emplace(channels_[i]->PlayerLock());
     }
     ForEachOpened([&](CPlayer& channel) { channel.Seek(target); });
-    clock_ = target;
+    // The time the channels took to show the target is not played.
+    clock_.Set(target);
   }
-  // The time the channels took to show the target is not played.
-  tickBaseUs_ = NowUs();
-  slowRemainder_ = 0;
   {
     CAutoLock info(&callbackLock_);
     lastInfo_ = target;
@@ -344,52 +337,44 @@ int CMulPlay::ClockMain(void* self) {
 }
 
 void CMulPlay::ClockLoop() {
-  bool wasPaused = paused_ != 0;
   while (!clockThread_.ShouldStop(0)) {
-    bool idle;
+    uint32_t waitMs;
     {
       CAutoLock hold(&clockLock_);
-      idle = Tick(&wasPaused);
+      waitMs = Tick();
     }
-    clockWake_.Wait(idle ? kIdleWaitMs : kTickMs);
+    clockWake_.Wait(waitMs);
   }
 }
 
-bool CMulPlay::Tick(bool* wasPaused) {
-  const uint64_t now = NowUs();
-  if (paused_) {
-    *wasPaused = true;
-    return true;
-  }
-  // Time spent paused or halted at the end is not played.
-  if (*wasPaused) {
-    *wasPaused = false;
-    tickBaseUs_ = now;
-    return false;
-  }
-  if (CheckEnd()) {
-    tickBaseUs_ = now;
-    return true;
-  }
-  clock_ += ClockAdvance(now - tickBaseUs_, rate_, &slowRemainder_);
-  tickBaseUs_ = now;
-  // Only a reader whose next picture has come due is woken.
-  ForEachOpened([this](CPlayer& channel) {
-    if (clock_ >= channel.WakeAt()) channel.Wake();
-  });
-  return false;
+uint32_t CMulPlay::Tick() {
+  if (paused_ || CheckEnd()) return kIdleWaitMs;
+  // The readers time their own pictures; the clock thread only has the end
+  // to watch for, and sleeps until the clock gets there.
+  const uint64_t untilEndUs = clock_.WallUsUntil(groupEnd_ + 1);
+  if (untilEndUs == 0) return kEndPollMs;
+  return static_cast<uint32_t>(std::min<uint64_t>(untilEndUs / 1000 + 1, kIdleWaitMs - 1));
 }
 
 bool CMulPlay::CheckEnd() {
   bool allAtEnd = true;
   ForEachOpened([&](CPlayer& channel) { allAtEnd = allAtEnd && channel.AtEnd(); });
-  const int ended = clock_ > groupEnd_ && allAtEnd ? 1 : 0;
+  const int ended = clock_.Now() > groupEnd_ && allAtEnd ? 1 : 0;
   if (ended == ended_) return ended != 0;
   ended_ = ended;
+  // Halted at the end, the clock plays nothing until it leaves it.
+  RunClock(!ended && !paused_);
   // The sound is settled before the end is reported.
   ForEachOpened([](CPlayer& channel) { channel.GroupChanged(); });
   if (ended && endCallback_) endCallback_(0, endUser_);
   return ended != 0;
+}
+
+void CMulPlay::RunClock(bool running) {
+  clock_.SetRunning(running);
+  // Readers found the clock standing still and wait for a control: they
+  // work out their pictures' time anew.
+  WakeChannels();
 }
 
 void CMulPlay::WakeChannels() {

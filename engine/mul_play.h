@@ -14,6 +14,7 @@
 
 #include "base/mutex_lock.h"
 #include "base/thread_base.h"
+#include "engine/group_clock.h"
 #include "engine/player.h"
 #include "engine/wake_event.h"
 #include "plugins/framework/fenu_types.h"
@@ -80,8 +81,10 @@ class CMulPlay {
   // Called by the channels.
   void PostInitDraw(int channel);
   void OnInfoFrame(int channel, const uint8_t* data, uint32_t length, uint64_t timeStamp);
-  uint64_t Clock() const { return clock_; }
-  int Rate() const { return rate_; }
+  uint64_t Clock() const { return clock_.Now(); }
+  int Rate() const { return clock_.Rate(); }
+  // Wall time until the clock reaches t; UINT64_MAX while it stands still.
+  uint64_t WallUsUntil(uint64_t t) const { return clock_.WallUsUntil(t); }
   // Past the group end with every channel at its end, until the clock or the
   // channels leave it.
   bool AtEnd() const { return ended_ != 0; }
@@ -94,10 +97,12 @@ class CMulPlay {
  private:
   static int ClockMain(void* self);
   void ClockLoop();
-  // One step of the clock under the clock lock; true when it has nothing to
-  // move until a control changes the group (paused, or halted at the end).
-  bool Tick(bool* wasPaused);
+  // Watches for the end under the clock lock; how long the clock thread may
+  // sleep before it looks again.
+  uint32_t Tick();
   bool CheckEnd();
+  // Starts or stops the clock under the clock lock.
+  void RunClock(bool running);
   void WakeChannels();
   // The channel for a per-channel operation: result 1 when the index lies
   // outside the group, else 0 with channel null when it failed to open.
@@ -112,8 +117,7 @@ class CMulPlay {
   uint64_t groupEnd_ = 0;
   CMutexLock clockLock_;
   std::atomic<int> paused_{0};
-  std::atomic<uint64_t> clock_{0};
-  std::atomic<int> rate_{0};
+  CGroupClock clock_;
   int durationMs_ = 0;
   std::atomic<int> ended_{0};
   // Under the clock lock.
@@ -127,10 +131,7 @@ class CMulPlay {
   uint64_t lastInfo_ = 0;
   HWND msgWindow_ = nullptr;
   uint32_t msgId_ = 0;
-  // Wall time of the last clock tick and the carry of slow-rate divisions.
-  uint64_t tickBaseUs_ = 0;
-  uint64_t slowRemainder_ = 0;
   CThreadBase clockThread_;
-  // Wakes the clock thread from its tick or from an idle wait.
+  // Wakes the clock thread to look for the end again.
   CWakeEvent clockWake_;
 };

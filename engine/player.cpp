@@ -1,5 +1,6 @@
 #include "engine/player.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -33,8 +34,7 @@ constexpr uint64_t kDueAheadUs = 50000;
 // picture holds near 0.6 MB, which bounds the burst.
 constexpr uint64_t kBurstUs = 200000;
 constexpr int kBurstPictures = 5;
-// A reader with nothing due sleeps until the clock, a control or the stop
-// wakes it.
+// A reader with nothing due sleeps until a control or the stop wakes it.
 constexpr uint32_t kIdleWaitMs = UINT32_MAX;
 // Faster than normal, a channel is drawn at most once a screen refresh
 // (60 Hz); the pictures between are decoded but not drawn.
@@ -382,8 +382,15 @@ void CPlayer::ReaderLoop() {
     // The window keeps its picture: it is drawn again only when a setting
     // changed it or when the last picture decoded was not drawn.
     if (redrawWanted_.exchange(false)) videoDecoder_->Redraw();
-    if (!progressed) wake_.Wait(DrawSkippedPicture());
+    if (!progressed) wake_.Wait(std::min(DrawSkippedPicture(), MsUntilDue()));
   }
+}
+
+uint32_t CPlayer::MsUntilDue() const {
+  if (wakeAt_ == UINT64_MAX) return kIdleWaitMs;
+  const uint64_t us = group_->WallUsUntil(wakeAt_);
+  // Rounded up, so that the reader wakes with its picture due.
+  return static_cast<uint32_t>(std::min<uint64_t>(us / 1000 + (us % 1000 != 0), kIdleWaitMs));
 }
 
 uint32_t CPlayer::DrawSkippedPicture() {

@@ -87,12 +87,8 @@ class CPlayer : public CChannelOwner {
   void PostInitDraw() override;
   void ChooseAudioDecoder(const uint8_t* block, int length) override;
 
-  // The group's clock moved or a control changed: a waiting reader looks
-  // again.
+  // A control changed the group or its clock: a waiting reader looks again.
   void Wake() { wake_.Notify(); }
-  // Clock time at which the waiting reader has a picture due; the clock
-  // thread wakes it once the clock gets there.
-  uint64_t WakeAt() const { return wakeAt_; }
   // Reading has reached the end of the file and every picture read is shown.
   bool AtEnd() {
     return endOfFile_ && videoQueue_.Count() == 0 &&
@@ -122,6 +118,8 @@ class CPlayer : public CChannelOwner {
   // Draws the last picture when it was skipped and a screen refresh has
   // passed since the last drawing; how long the reader may wait.
   uint32_t DrawSkippedPicture();
+  // How long the reader may wait before its next picture is due.
+  uint32_t MsUntilDue() const;
   // Hands an info frame taken from the video queue to the group.
   void ForwardInfo(const FrameQueueEntry& entry, const CPacket& frame);
   // Decodes the next picture frame and shows its pictures.
@@ -144,7 +142,8 @@ class CPlayer : public CChannelOwner {
 
   CThreadBase reader_;
   CWakeEvent wake_;
-  std::atomic<uint64_t> wakeAt_{0};
+  // Clock time at which the next picture is due; the reader's own.
+  uint64_t wakeAt_ = 0;
   bool shown_ = false;
   CPacketQueue videoQueue_;
   CFrameQueue audioQueue_;

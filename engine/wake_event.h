@@ -14,8 +14,11 @@ class CWakeEvent {
   CWakeEvent& operator=(const CWakeEvent&) = delete;
 
   void Notify() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    pending_ = true;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      pending_ = true;
+    }
+    // Outside the lock: the woken thread need not wait for it once more.
     changed_.notify_all();
   }
 
