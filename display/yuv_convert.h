@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/byte_shuffles.h"
+#include "display/shuffles.h"
 
 namespace vexo {
 
@@ -72,18 +72,21 @@ class Yv12ColumnConverter {
   // Columns that step by one from an even first column are converted
   // straight into place.
   bool straight_ = false;
-  // Otherwise, with AVX2, the samples of the other columns are picked out of
-  // the rows by vector shuffles straight into the conversion kernel, which
-  // then converts only them, each pixel with chroma of its own: far cheaper
-  // than converting whole rows when the picture shrinks.
-  ByteShuffles luma_shuffles_, chroma_shuffles_;
-  // Without them the source columns the rest lie in, from an even column on,
-  // are converted whole on the vector path and the columns picked from them:
-  // cheaper than converting the picked pixels one by one.
+  // Otherwise the source columns the rest lie in, from an even column on,
+  // are converted whole on the vector path and the columns picked from them.
+  // With AVX2 a picture grown across is picked by word shuffles (each step's
+  // columns lie within one window): it converts each source pixel once, not
+  // each of the more columns that show it.
   int span_first_ = 0;
   std::vector<uint32_t> span_;
   // Where in span_ each column from halved_count_ on lies.
   std::vector<int> span_offsets_;
+  Shuffles word_shuffles_;
+  // Else, with AVX2, the samples of the other columns are picked out of the
+  // rows by byte shuffles straight into the conversion kernel, which then
+  // converts only them, each pixel with chroma of its own: far cheaper than
+  // converting whole rows when the picture shrinks.
+  Shuffles luma_shuffles_, chroma_shuffles_;
 };
 
 // The exported form: destination stride in pixels (3 bytes each); a negative

@@ -3,6 +3,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "display/yuv_kernel.h"
 
 namespace vexo {
@@ -74,13 +76,13 @@ struct Avx2 {
   static void Store(uint8_t* dst, V a) { _mm256_storeu_si256(reinterpret_cast<V*>(dst), a); }
 };
 
-static_assert(Avx2::kPixels == kShuffleStep, "a step of shuffles feeds one step of the kernel");
+static_assert(Avx2::kPixels == kByteShuffleStep, "a step of shuffles feeds one step of the kernel");
 
 // The bytes of one step of shuffles out of each row (the chroma rows share
 // theirs), a block in each lane. kWindows, unless 0, is shuffles.windows
 // known at compile time.
 template <int kWindows, int kRows>
-void Pick(const uint8_t* const (&rows)[kRows], const ByteShuffles& shuffles, int step,
+void Pick(const uint8_t* const (&rows)[kRows], const Shuffles& shuffles, int step,
           __m256i (&picked)[kRows]) {
   const int windows = kWindows != 0 ? kWindows : shuffles.windows;
   const int* start = shuffles.starts.data() + 2 * step * windows;
@@ -98,8 +100,8 @@ void Pick(const uint8_t* const (&rows)[kRows], const ByteShuffles& shuffles, int
 }
 
 template <int kLumaWindows, int kChromaWindows>
-int PickedRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, const ByteShuffles& luma,
-              const ByteShuffles& chroma, uint8_t* dst) {
+int PickedRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, const Shuffles& luma,
+              const Shuffles& chroma, uint8_t* dst) {
   const uint8_t* const luma_rows[] = {y};
   const uint8_t* const chroma_rows[] = {u, v};
   auto load = [&](int, int step) {
@@ -132,13 +134,13 @@ int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
   return RowHalvedToRgb32<Avx2>(y, u, v, dst, width);
 }
 
-int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                         const ByteShuffles& luma, const ByteShuffles& chroma, uint8_t* dst) {
-  // The window counts of the usual scales (grown, shrunk to no less than a
+int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, const Shuffles& luma,
+                         const Shuffles& chroma, uint8_t* dst) {
+  // The window counts of the usual scales (shrunk a little, to no less than a
   // half, to no less than a third) are unrolled: the loads of a step then
   // issue at once, clearly faster than a loop over them.
-  using Row = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const ByteShuffles&,
-                      const ByteShuffles&, uint8_t*);
+  using Row = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const Shuffles&,
+                      const Shuffles&, uint8_t*);
   struct Unrolled {
     int luma, chroma;
     Row row;
@@ -151,6 +153,19 @@ int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
     }
   }
   return PickedRow<0, 0>(y, u, v, luma, chroma, dst);
+}
+
+int PickWordsAvx2(const uint32_t* row, const Shuffles& words, uint32_t* dst) {
+  const int count = words.count;
+  for (int k = 0; k * kWordShuffleStep < count; ++k) {
+    const __m256i places = _mm256_cvtepu8_epi32(_mm_loadl_epi64(
+        reinterpret_cast<const __m128i*>(words.masks.data() + k * kWordShuffleStep)));
+    const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + words.starts[k]));
+    Avx2::Store(
+        reinterpret_cast<uint8_t*>(dst + std::min(k * kWordShuffleStep, count - kWordShuffleStep)),
+        _mm256_permutevar8x32_epi32(run, places));
+  }
+  return count;
 }
 
 }  // namespace vexo
