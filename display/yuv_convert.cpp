@@ -177,6 +177,11 @@ Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width
   if (word_shuffles_.windows == 1) return;
   word_shuffles_ = Shuffles();
   std::vector<int> luma(columns_.begin() + halved_count_, columns_.end()), chroma;
+  // A last step that would mostly go over columns done already costs more
+  // than a few columns one by one.
+  constexpr size_t kFewLastColumns = 4;
+  const size_t last = luma.size() % kByteShuffleStep;
+  if (luma.size() > kByteShuffleStep && last <= kFewLastColumns) luma.resize(luma.size() - last);
   for (const int x : luma) chroma.push_back(x / 2);
   luma_shuffles_ = PlanByteShuffles(luma, row_width);
   chroma_shuffles_ = PlanByteShuffles(chroma, (row_width + 1) / 2);

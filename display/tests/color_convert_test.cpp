@@ -245,8 +245,9 @@ TEST(StretchYv12Test, HalvesUpToTheLastColumnWithoutPadding) {
 
 // The columns of a row are converted the same on every path, whichever way
 // they are picked: by vector shuffles into the kernel, by vector shuffles or
-// one by one out of the source row converted whole, or one by one. Single-row pictures without padding put the row's
-// last byte at the end of its plane, so a read past it is caught.
+// one by one out of the source row converted whole, or one by one.
+// Single-row pictures without padding put the row's last byte at the end
+// of its plane, so a read past it is caught.
 TEST(Yv12ColumnConverterTest, EveryPathGivesTheScalarBytes) {
   auto stretched = [](int from, int to, bool mirror) {
     std::vector<int> columns;
