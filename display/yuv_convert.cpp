@@ -172,7 +172,10 @@ Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width
   span_first_ = *low & ~1;
   span_.resize(static_cast<size_t>(*high - span_first_ + 1));
   for (int i = halved_count_; i < count; ++i) span_offsets_.push_back(columns_[i] - span_first_);
-  if (!avx2) return;
+  if (avx2) PlanShuffles(row_width);
+}
+
+void Yv12ColumnConverter::PlanShuffles(int row_width) {
   word_shuffles_ = PlanWordShuffles(span_offsets_, static_cast<int>(span_.size()));
   if (word_shuffles_.windows == 1) return;
   word_shuffles_ = Shuffles();

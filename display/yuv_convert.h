@@ -56,6 +56,9 @@ class Yv12ColumnConverter {
  private:
   using VectorRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int);
 
+  // The AVX2 ways of picking the columns from halved_count_ on, once span_
+  // is planned.
+  void PlanShuffles(int row_width);
   // width pixels of a row from column `first` (even) on.
   void ConvertRun(const uint8_t* y, const uint8_t* u, const uint8_t* v, int first, int width,
                   uint32_t* dst) const;
