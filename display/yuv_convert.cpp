@@ -176,9 +176,14 @@ Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width
 }
 
 void Yv12ColumnConverter::PlanShuffles(int row_width) {
-  word_shuffles_ = PlanWordShuffles(span_offsets_, static_cast<int>(span_.size()));
-  if (word_shuffles_.windows == 1) return;
-  word_shuffles_ = Shuffles();
+  // Converting a pixel costs about half what picking its samples and then
+  // converting it does: a span not much wider than its columns is cheaper
+  // converted whole.
+  if (span_.size() * 4 <= span_offsets_.size() * 5) {
+    word_shuffles_ = PlanWordShuffles(span_offsets_, static_cast<int>(span_.size()));
+    if (word_shuffles_.windows == 1 || word_shuffles_.windows == 2) return;
+    word_shuffles_ = Shuffles();
+  }
   std::vector<int> luma(columns_.begin() + halved_count_, columns_.end()), chroma;
   // A last step that would mostly go over columns done already costs more
   // than a few columns one by one.

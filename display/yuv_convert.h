@@ -77,9 +77,10 @@ class Yv12ColumnConverter {
   bool straight_ = false;
   // Otherwise the source columns the rest lie in, from an even column on,
   // are converted whole on the vector path and the columns picked from them.
-  // With AVX2 a picture grown across is picked by word shuffles (each step's
-  // columns lie within one window): it converts each source pixel once, not
-  // each of the more columns that show it.
+  // With AVX2 a span not much wider than its columns (a picture grown
+  // across, or shrunk a little) is picked by word shuffles: grown, it
+  // converts each source pixel once, not each of the more columns that show
+  // it.
   int span_first_ = 0;
   std::vector<uint32_t> span_;
   // Where in span_ each column from halved_count_ on lies.

@@ -113,6 +113,29 @@ int PickedRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, const Shuffl
   return RowOwnChromaToRgb32<Avx2>(load, dst, luma.count);
 }
 
+// kWindows is words.windows known at compile time.
+template <int kWindows>
+int PickWords(const uint32_t* row, const Shuffles& words, uint32_t* dst) {
+  const int count = words.count;
+  const int* start = words.starts.data();
+  const uint8_t* mask = words.masks.data();
+  for (int k = 0; k * kWordShuffleStep < count; ++k) {
+    __m256 picked = _mm256_setzero_ps();
+    for (int window = 0; window < kWindows; ++window, ++start, mask += kWordShuffleStep) {
+      // 0x80 widens to a negative place, whose sign keeps what is picked.
+      const __m256i places =
+          _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
+      const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + *start));
+      picked = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(run, places)),
+                                picked, _mm256_castsi256_ps(places));
+    }
+    Avx2::Store(
+        reinterpret_cast<uint8_t*>(dst + std::min(k * kWordShuffleStep, count - kWordShuffleStep)),
+        _mm256_castps_si256(picked));
+  }
+  return count;
+}
+
 }  // namespace
 
 int RowPairToBgr24Avx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
@@ -156,16 +179,7 @@ int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, c
 }
 
 int PickWordsAvx2(const uint32_t* row, const Shuffles& words, uint32_t* dst) {
-  const int count = words.count;
-  for (int k = 0; k * kWordShuffleStep < count; ++k) {
-    const __m256i places = _mm256_cvtepu8_epi32(_mm_loadl_epi64(
-        reinterpret_cast<const __m128i*>(words.masks.data() + k * kWordShuffleStep)));
-    const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + words.starts[k]));
-    Avx2::Store(
-        reinterpret_cast<uint8_t*>(dst + std::min(k * kWordShuffleStep, count - kWordShuffleStep)),
-        _mm256_permutevar8x32_epi32(run, places));
-  }
-  return count;
+  return words.windows == 1 ? PickWords<1>(row, words, dst) : PickWords<2>(row, words, dst);
 }
 
 }  // namespace vexo

@@ -26,7 +26,7 @@ int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
 int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, const Shuffles& luma,
                          const Shuffles& chroma, uint8_t* dst);
 // The words.count words of a row of converted pixels that `words` (planned,
-// with one window) picks; returns how many it did.
+// with one or two windows) picks; returns how many it did.
 int PickWordsAvx2(const uint32_t* row, const Shuffles& words, uint32_t* dst);
 
 }  // namespace vexo
