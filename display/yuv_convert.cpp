@@ -220,8 +220,9 @@ int Yv12ColumnConverter::ConvertRest(const uint8_t* y, const uint8_t* u, const u
     return from + RowPickedToRgb32Avx2(y, u, v, luma_shuffles_, chroma_shuffles_, out);
   }
   ConvertRun(y, u, v, span_first_, static_cast<int>(span_.size()), span_.data());
-  if (word_shuffles_.windows > 0)
+  if (word_shuffles_.windows > 0) {
     return from + PickWordsAvx2(span_.data(), word_shuffles_, dst + from);
+  }
   const int count = static_cast<int>(columns_.size());
   for (int i = from; i < count; ++i) dst[i] = span_[span_offsets_[i - from]];
   return count;

@@ -159,17 +159,16 @@ int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
 
 int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, const Shuffles& luma,
                          const Shuffles& chroma, uint8_t* dst) {
-  // The window counts of the usual scales (shrunk a little, to no less than a
-  // half, to no less than a third) are unrolled: the loads of a step then
-  // issue at once, clearly faster than a loop over them.
+  // The window counts of the usual scales (shrunk to no less than a half, to
+  // no less than a third) are unrolled: the loads of a step then issue at
+  // once, clearly faster than a loop over them.
   using Row = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const Shuffles&,
                       const Shuffles&, uint8_t*);
   struct Unrolled {
     int luma, chroma;
     Row row;
   };
-  static constexpr Unrolled kUnrolled[] = {
-      {1, 1, PickedRow<1, 1>}, {2, 1, PickedRow<2, 1>}, {3, 2, PickedRow<3, 2>}};
+  static constexpr Unrolled kUnrolled[] = {{2, 1, PickedRow<2, 1>}, {3, 2, PickedRow<3, 2>}};
   for (const Unrolled& unrolled : kUnrolled) {
     if (unrolled.luma == luma.windows && unrolled.chroma == chroma.windows) {
       return unrolled.row(y, u, v, luma, chroma, dst);
