@@ -135,11 +135,13 @@ void PicturesIntoCells(benchmark::internal::Benchmark* b) {
   b->Args({1280, 720, 1280, 720});
   for (const auto& cell : kCells) b->Args({704, 576, cell[0], cell[1]});
 }
-// Then a small cell, and one narrower but taller than the picture.
+// Then a small cell, one narrower but taller than the picture, and the
+// picture doubled.
 BENCHMARK(BM_StretchYv12)
     ->Apply(Cells)
     ->Args({100, 80})
     ->Args({300, 700})
+    ->Args({1408, 1152})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawYUV420Mode0)->Apply(PicturesIntoCells)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawYUV420Gdi)

@@ -94,6 +94,10 @@ void Yv12Stretch::Plan(const Framing& framing, const QImage& dst) {
   y0_ = plan.y0;
   y1_ = plan.y1;
   count_ = plan.x1 - plan.x0;
+  source_y_.clear();
+  for (int dy = y0_; dy < y1_; ++dy) {
+    source_y_.push_back(SourceRow(dy, framing.src_rect, framing.dst_rect));
+  }
   columns_.emplace(std::move(plan.source_x), framing.src_width);
 }
 
@@ -109,11 +113,13 @@ void Yv12Stretch::Draw(const Yv12Picture& src, const RECT& src_rect, QImage* dst
   framing.mirror = mirror ? 1 : 0;
   if (!framing_ || !(*framing_ == framing)) Plan(framing, *dst);
   if (!drawable_) return;
+  uchar* const bits = dst->bits();
+  const qsizetype pitch = dst->bytesPerLine();
   int previous = -1;
   uint32_t* previous_out = nullptr;
   for (int dy = y0_; dy < y1_; ++dy) {
-    const int sy = SourceRow(dy, src_rect, dst_rect);
-    auto* out = reinterpret_cast<uint32_t*>(dst->scanLine(dy)) + x0_;
+    const int sy = source_y_[dy - y0_];
+    auto* out = reinterpret_cast<uint32_t*>(bits + dy * pitch) + x0_;
     if (sy == previous) {
       std::memcpy(out, previous_out, static_cast<size_t>(count_) * 4);
       continue;

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <optional>
+#include <vector>
 
 #include "display/yuv_convert.h"
 #include "platform/core/win_types.h"
@@ -44,6 +45,8 @@ class Yv12Stretch {
   std::optional<Framing> framing_;
   bool drawable_ = false;
   int x0_ = 0, y0_ = 0, y1_ = 0, count_ = 0;
+  // The source row of each destination row from y0_ on.
+  std::vector<int> source_y_;
   std::optional<Yv12ColumnConverter> columns_;
 };
 

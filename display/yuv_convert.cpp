@@ -168,18 +168,33 @@ Yv12ColumnConverter::Yv12ColumnConverter(std::vector<int> columns, int row_width
     halved_count_ = 0;
   }
   if (halved_count_ == count) return;
-  if (avx2) {
-    std::vector<int> luma(columns_.begin() + halved_count_, columns_.end()), chroma;
-    for (const int x : luma) chroma.push_back(x / 2);
-    luma_shuffles_ = PlanByteShuffles(luma, row_width);
-    chroma_shuffles_ = PlanByteShuffles(chroma, (row_width + 1) / 2);
-    if (luma_shuffles_.windows > 0 && chroma_shuffles_.windows > 0) return;
-    luma_shuffles_ = chroma_shuffles_ = ByteShuffles();
-  }
   const auto [low, high] = std::minmax_element(columns_.begin() + halved_count_, columns_.end());
   span_first_ = *low & ~1;
   span_.resize(static_cast<size_t>(*high - span_first_ + 1));
   for (int i = halved_count_; i < count; ++i) span_offsets_.push_back(columns_[i] - span_first_);
+  if (avx2) PlanShuffles(row_width);
+}
+
+void Yv12ColumnConverter::PlanShuffles(int row_width) {
+  // Converting a pixel costs about half what picking its samples and then
+  // converting it does: a span not much wider than its columns is cheaper
+  // converted whole.
+  if (span_.size() * 4 <= span_offsets_.size() * 5) {
+    word_shuffles_ = PlanWordShuffles(span_offsets_, static_cast<int>(span_.size()));
+    if (word_shuffles_.windows == 1 || word_shuffles_.windows == 2) return;
+    word_shuffles_ = Shuffles();
+  }
+  std::vector<int> luma(columns_.begin() + halved_count_, columns_.end()), chroma;
+  // A last step that would mostly go over columns done already costs more
+  // than a few columns one by one.
+  constexpr size_t kFewLastColumns = 4;
+  const size_t last = luma.size() % kByteShuffleStep;
+  if (luma.size() > kByteShuffleStep && last <= kFewLastColumns) luma.resize(luma.size() - last);
+  for (const int x : luma) chroma.push_back(x / 2);
+  luma_shuffles_ = PlanByteShuffles(luma, row_width);
+  chroma_shuffles_ = PlanByteShuffles(chroma, (row_width + 1) / 2);
+  if (luma_shuffles_.windows > 0 && chroma_shuffles_.windows > 0) return;
+  luma_shuffles_ = chroma_shuffles_ = Shuffles();
 }
 
 void Yv12ColumnConverter::Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v,
@@ -205,6 +220,9 @@ int Yv12ColumnConverter::ConvertRest(const uint8_t* y, const uint8_t* u, const u
     return from + RowPickedToRgb32Avx2(y, u, v, luma_shuffles_, chroma_shuffles_, out);
   }
   ConvertRun(y, u, v, span_first_, static_cast<int>(span_.size()), span_.data());
+  if (word_shuffles_.windows > 0) {
+    return from + PickWordsAvx2(span_.data(), word_shuffles_, dst + from);
+  }
   const int count = static_cast<int>(columns_.size());
   for (int i = from; i < count; ++i) dst[i] = span_[span_offsets_[i - from]];
   return count;

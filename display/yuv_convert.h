@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/byte_shuffles.h"
+#include "display/shuffles.h"
 
 namespace vexo {
 
@@ -56,6 +56,9 @@ class Yv12ColumnConverter {
  private:
   using VectorRow = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int);
 
+  // The AVX2 ways of picking the columns from halved_count_ on, once span_
+  // is planned.
+  void PlanShuffles(int row_width);
   // width pixels of a row from column `first` (even) on.
   void ConvertRun(const uint8_t* y, const uint8_t* u, const uint8_t* v, int first, int width,
                   uint32_t* dst) const;
@@ -72,18 +75,22 @@ class Yv12ColumnConverter {
   // Columns that step by one from an even first column are converted
   // straight into place.
   bool straight_ = false;
-  // Otherwise, with AVX2, the samples of the other columns are picked out of
-  // the rows by vector shuffles straight into the conversion kernel, which
-  // then converts only them, each pixel with chroma of its own: far cheaper
-  // than converting whole rows when the picture shrinks.
-  ByteShuffles luma_shuffles_, chroma_shuffles_;
-  // Without them the source columns the rest lie in, from an even column on,
-  // are converted whole on the vector path and the columns picked from them:
-  // cheaper than converting the picked pixels one by one.
+  // Otherwise the source columns the rest lie in, from an even column on,
+  // are converted whole on the vector path and the columns picked from them.
+  // With AVX2 a span not much wider than its columns (a picture grown
+  // across, or shrunk a little) is picked by word shuffles: grown, it
+  // converts each source pixel once, not each of the more columns that show
+  // it.
   int span_first_ = 0;
   std::vector<uint32_t> span_;
   // Where in span_ each column from halved_count_ on lies.
   std::vector<int> span_offsets_;
+  Shuffles word_shuffles_;
+  // Else, with AVX2, the samples of the other columns are picked out of the
+  // rows by byte shuffles straight into the conversion kernel, which then
+  // converts only them, each pixel with chroma of its own: far cheaper than
+  // converting whole rows when the picture shrinks.
+  Shuffles luma_shuffles_, chroma_shuffles_;
 };
 
 // The exported form: destination stride in pixels (3 bytes each); a negative

@@ -3,6 +3,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "display/yuv_kernel.h"
 
 namespace vexo {
@@ -74,13 +76,13 @@ struct Avx2 {
   static void Store(uint8_t* dst, V a) { _mm256_storeu_si256(reinterpret_cast<V*>(dst), a); }
 };
 
-static_assert(Avx2::kPixels == kShuffleStep, "a step of shuffles feeds one step of the kernel");
+static_assert(Avx2::kPixels == kByteShuffleStep, "a step of shuffles feeds one step of the kernel");
 
 // The bytes of one step of shuffles out of each row (the chroma rows share
 // theirs), a block in each lane. kWindows, unless 0, is shuffles.windows
 // known at compile time.
 template <int kWindows, int kRows>
-void Pick(const uint8_t* const (&rows)[kRows], const ByteShuffles& shuffles, int step,
+void Pick(const uint8_t* const (&rows)[kRows], const Shuffles& shuffles, int step,
           __m256i (&picked)[kRows]) {
   const int windows = kWindows != 0 ? kWindows : shuffles.windows;
   const int* start = shuffles.starts.data() + 2 * step * windows;
@@ -98,8 +100,8 @@ void Pick(const uint8_t* const (&rows)[kRows], const ByteShuffles& shuffles, int
 }
 
 template <int kLumaWindows, int kChromaWindows>
-int PickedRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, const ByteShuffles& luma,
-              const ByteShuffles& chroma, uint8_t* dst) {
+int PickedRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, const Shuffles& luma,
+              const Shuffles& chroma, uint8_t* dst) {
   const uint8_t* const luma_rows[] = {y};
   const uint8_t* const chroma_rows[] = {u, v};
   auto load = [&](int, int step) {
@@ -109,6 +111,29 @@ int PickedRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, const ByteSh
     return OwnSamples<Avx2>{picked_y[0], picked_uv[0], picked_uv[1]};
   };
   return RowOwnChromaToRgb32<Avx2>(load, dst, luma.count);
+}
+
+// kWindows is words.windows known at compile time.
+template <int kWindows>
+int PickWords(const uint32_t* row, const Shuffles& words, uint32_t* dst) {
+  const int count = words.count;
+  const int* start = words.starts.data();
+  const uint8_t* mask = words.masks.data();
+  for (int k = 0; k * kWordShuffleStep < count; ++k) {
+    __m256 picked = _mm256_setzero_ps();
+    for (int window = 0; window < kWindows; ++window, ++start, mask += kWordShuffleStep) {
+      // 0x80 widens to a negative place, whose sign keeps what is picked.
+      const __m256i places =
+          _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
+      const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + *start));
+      picked = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(run, places)),
+                                picked, _mm256_castsi256_ps(places));
+    }
+    Avx2::Store(
+        reinterpret_cast<uint8_t*>(dst + std::min(k * kWordShuffleStep, count - kWordShuffleStep)),
+        _mm256_castps_si256(picked));
+  }
+  return count;
 }
 
 }  // namespace
@@ -132,25 +157,28 @@ int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
   return RowHalvedToRgb32<Avx2>(y, u, v, dst, width);
 }
 
-int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                         const ByteShuffles& luma, const ByteShuffles& chroma, uint8_t* dst) {
-  // The window counts of the usual scales (grown, shrunk to no less than a
-  // half, to no less than a third) are unrolled: the loads of a step then
-  // issue at once, clearly faster than a loop over them.
-  using Row = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const ByteShuffles&,
-                      const ByteShuffles&, uint8_t*);
+int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, const Shuffles& luma,
+                         const Shuffles& chroma, uint8_t* dst) {
+  // The window counts of the usual scales (shrunk to no less than a half, to
+  // no less than a third) are unrolled: the loads of a step then issue at
+  // once, clearly faster than a loop over them.
+  using Row = int (*)(const uint8_t*, const uint8_t*, const uint8_t*, const Shuffles&,
+                      const Shuffles&, uint8_t*);
   struct Unrolled {
     int luma, chroma;
     Row row;
   };
-  static constexpr Unrolled kUnrolled[] = {
-      {1, 1, PickedRow<1, 1>}, {2, 1, PickedRow<2, 1>}, {3, 2, PickedRow<3, 2>}};
+  static constexpr Unrolled kUnrolled[] = {{2, 1, PickedRow<2, 1>}, {3, 2, PickedRow<3, 2>}};
   for (const Unrolled& unrolled : kUnrolled) {
     if (unrolled.luma == luma.windows && unrolled.chroma == chroma.windows) {
       return unrolled.row(y, u, v, luma, chroma, dst);
     }
   }
   return PickedRow<0, 0>(y, u, v, luma, chroma, dst);
+}
+
+int PickWordsAvx2(const uint32_t* row, const Shuffles& words, uint32_t* dst) {
+  return words.windows == 1 ? PickWords<1>(row, words, dst) : PickWords<2>(row, words, dst);
 }
 
 }  // namespace vexo

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "display/byte_shuffles.h"
+#include "display/shuffles.h"
 
 namespace vexo {
 
@@ -23,7 +23,10 @@ int RowHalvedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
 // The pixels at luma.count columns of one row, their luma samples picked
 // by `luma` and their chroma samples by `chroma` (both planned); returns how
 // many it did.
-int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                         const ByteShuffles& luma, const ByteShuffles& chroma, uint8_t* dst);
+int RowPickedToRgb32Avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, const Shuffles& luma,
+                         const Shuffles& chroma, uint8_t* dst);
+// The words.count words of a row of converted pixels that `words` (planned,
+// with one or two windows) picks; returns how many it did.
+int PickWordsAvx2(const uint32_t* row, const Shuffles& words, uint32_t* dst);
 
 }  // namespace vexo

@@ -190,6 +190,10 @@ TEST(StretchYv12Test, MatchesConvertingThenStretching) {
       {"a small cell", {0, 0, 720, 576}, {0, 0, 100, 80}, false, 100, 80},
       {"shrunk across, grown down", {0, 0, 720, 576}, {0, 0, 300, 700}, false, 300, 700},
       {"same size mirrored", {0, 0, 720, 576}, {0, 0, 720, 576}, true, 720, 576},
+      {"a full-screen quarter cell", {0, 0, 704, 576}, {0, 0, 954, 530}, false, 954, 530},
+      {"a full-screen quarter cell mirrored", {0, 0, 704, 576}, {0, 0, 954, 530}, true, 954, 530},
+      {"doubled", {0, 0, 704, 576}, {0, 0, 1408, 1152}, false, 1408, 1152},
+      {"shrunk a little", {0, 0, 704, 576}, {0, 0, 634, 352}, false, 634, 352},
   };
   for (const Case& c : cases) {
     QImage expected(c.canvas_width, c.canvas_height, QImage::Format_RGB32);
@@ -240,9 +244,10 @@ TEST(StretchYv12Test, HalvesUpToTheLastColumnWithoutPadding) {
 }
 
 // The columns of a row are converted the same on every path, whichever way
-// they are picked: by vector shuffles into the kernel, out of the source row
-// converted whole, or one by one. Single-row pictures without padding put the row's
-// last byte at the end of its plane, so a read past it is caught.
+// they are picked: by vector shuffles into the kernel, by vector shuffles or
+// one by one out of the source row converted whole, or one by one.
+// Single-row pictures without padding put the row's last byte at the end
+// of its plane, so a read past it is caught.
 TEST(Yv12ColumnConverterTest, EveryPathGivesTheScalarBytes) {
   auto stretched = [](int from, int to, bool mirror) {
     std::vector<int> columns;
@@ -269,6 +274,10 @@ TEST(Yv12ColumnConverterTest, EveryPathGivesTheScalarBytes) {
       {"a halved run, then picked", 300, halved_then_picked},
       {"a row too short for chroma shuffles", 30, stretched(30, 20, false)},
       {"few columns", 704, stretched(704, 12, true)},
+      {"grown a little", 704, stretched(704, 954, false)},
+      {"doubled mirrored", 704, stretched(704, 1408, true)},
+      {"grown from a row narrower than a word step", 6, stretched(6, 40, false)},
+      {"shrunk a little", 704, stretched(704, 634, true)},
   };
   for (const Case& c : cases) {
     const TestPicture p = TestPicture::Random(c.row_width, 1, 9);
