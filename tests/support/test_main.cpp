@@ -1,5 +1,5 @@
 // Test entry point: each test program runs in a private home with its own XDG
-// folders, a fixed time zone and headless Qt and SDL drivers.
+// and temporary folders, a fixed time zone and headless Qt and SDL drivers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
   SetEnv("XDG_CACHE_HOME", home / "cache");
   SetEnv("XDG_STATE_HOME", home / "state");
   SetEnv("XDG_RUNTIME_DIR", home / "runtime");
+  // Temporary files too: tests name theirs, and two test programs running at
+  // once would otherwise share them.
+  SetEnv("TMPDIR", home / "tmp");
   setenv("TZ", "UTC", 0);
   tzset();
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
