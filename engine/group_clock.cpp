@@ -30,6 +30,12 @@ uint64_t CGroupClock::WallUsUntil(uint64_t t) const {
   return rate_ >= 0 ? (ahead + factor - 1) / factor : ahead * factor;
 }
 
+uint32_t CGroupClock::WaitMsUntil(uint64_t t) const {
+  const uint64_t us = WallUsUntil(t);
+  const uint64_t ms = us / 1000 + (us % 1000 != 0);
+  return ms >= UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms);
+}
+
 void CGroupClock::Set(uint64_t t) {
   std::lock_guard<std::mutex> hold(mutex_);
   base_ = t;

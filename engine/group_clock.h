@@ -23,6 +23,9 @@ class CGroupClock {
   // Wall time until the clock reaches t: 0 when it has, UINT64_MAX while the
   // clock stands still short of it.
   uint64_t WallUsUntil(uint64_t t) const;
+  // The same in whole milliseconds, rounded up, for a timed wait: UINT32_MAX
+  // (no time-out) while the clock stands still or when that is further.
+  uint32_t WaitMsUntil(uint64_t t) const;
 
   // A running clock runs on from t.
   void Set(uint64_t t);

@@ -1,6 +1,5 @@
 #include "engine/mul_play.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -351,9 +350,8 @@ uint32_t CMulPlay::Tick() {
   if (paused_ || CheckEnd()) return kIdleWaitMs;
   // The readers time their own pictures; the clock thread only has the end
   // to watch for, and sleeps until the clock gets there.
-  const uint64_t untilEndUs = clock_.WallUsUntil(groupEnd_ + 1);
-  if (untilEndUs == 0) return kEndPollMs;
-  return static_cast<uint32_t>(std::min<uint64_t>(untilEndUs / 1000 + 1, kIdleWaitMs - 1));
+  const uint32_t untilEndMs = clock_.WaitMsUntil(groupEnd_ + 1);
+  return untilEndMs == 0 ? kEndPollMs : untilEndMs;
 }
 
 bool CMulPlay::CheckEnd() {

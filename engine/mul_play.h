@@ -83,8 +83,8 @@ class CMulPlay {
   void OnInfoFrame(int channel, const uint8_t* data, uint32_t length, uint64_t timeStamp);
   uint64_t Clock() const { return clock_.Now(); }
   int Rate() const { return clock_.Rate(); }
-  // Wall time until the clock reaches t; UINT64_MAX while it stands still.
-  uint64_t WallUsUntil(uint64_t t) const { return clock_.WallUsUntil(t); }
+  // Milliseconds to wait until the clock reaches t (CGroupClock::WaitMsUntil).
+  uint32_t WaitMsUntil(uint64_t t) const { return clock_.WaitMsUntil(t); }
   // Past the group end with every channel at its end, until the clock or the
   // channels leave it.
   bool AtEnd() const { return ended_ != 0; }

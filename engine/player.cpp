@@ -388,9 +388,7 @@ void CPlayer::ReaderLoop() {
 
 uint32_t CPlayer::MsUntilDue() const {
   if (wakeAt_ == UINT64_MAX) return kIdleWaitMs;
-  const uint64_t us = group_->WallUsUntil(wakeAt_);
-  // Rounded up, so that the reader wakes with its picture due.
-  return static_cast<uint32_t>(std::min<uint64_t>(us / 1000 + (us % 1000 != 0), kIdleWaitMs));
+  return group_->WaitMsUntil(wakeAt_);
 }
 
 uint32_t CPlayer::DrawSkippedPicture() {

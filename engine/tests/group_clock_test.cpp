@@ -39,6 +39,7 @@ TEST_F(GroupClockTest, StandsStillWhileStoppedAndKeepsWhatRanAtEachRate) {
   EXPECT_EQ(clock.Now(), 5000u) << "a clock not started";
   EXPECT_EQ(clock.WallUsUntil(6000), UINT64_MAX);
   EXPECT_EQ(clock.WallUsUntil(5000), 0u);
+  EXPECT_EQ(clock.WaitMsUntil(6000), UINT32_MAX) << "a wait with no time-out";
   clock.SetRunning(true);
   wall += 1000;
   EXPECT_EQ(clock.Now(), 6000u);
@@ -66,6 +67,7 @@ TEST_F(GroupClockTest, WallTimeUntilIsEnoughAtEveryRate) {
       const uint64_t start = wall;
       const uint64_t until = clock.WallUsUntil(clock.Now() + t);
       const uint64_t target = clock.Now() + t;
+      EXPECT_EQ(clock.WaitMsUntil(target), (until + 999) / 1000) << "whole milliseconds, rounded up";
       wall += until;
       EXPECT_GE(clock.Now(), target) << "rate " << rate << ", " << t << " us ahead";
       wall -= 1;
