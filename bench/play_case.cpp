@@ -9,6 +9,12 @@
 //       reaches FROM_MS (open_*), then per channel-second of media from
 //       FROM_MS to TO_MS (steady_*); the rise of the peak resident size over
 //       the loaded program, per channel (peak_mb_per_ch)
+//   bench_play_case decode FROM_MS TO_MS GREC...
+//       the decoding alone of the same frames through the engine's decoder:
+//       CPU per channel-second of media from FROM_MS to TO_MS, with the
+//       channels decoded one after the other back to back (alone_*), and all
+//       at once, each on a thread of its own, in the reader's bursts at the
+//       frames' time (paced_*), as the program decodes while it plays
 //   bench_play_case paused|ended GREC...   idle CPU in percent of one core
 //       and wake-ups a second, the first channel heard
 //   bench_play_case rate RATE GREC...      pictures presented a second and
@@ -18,10 +24,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/play_support.h"
+#include "engine/player.h"
+#include "engine/vdec_his.h"
 
 namespace {
 
@@ -61,6 +72,72 @@ int Play(int fromMs, int toMs, int cellWidth, int cellHeight,
       "peak_mb_per_ch=%.2f\n",
       paths.size(), cpu1 - cpu0, (clock2 - clock1) / 1000.0, (cpu2 - cpu1) * 1000 / channelSeconds,
       (bench::StatusKb("VmHWM:") - baseKb) / 1024.0 / paths.size());
+  return 0;
+}
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// This thread's CPU decoding the channel's frames before toMs, counted from
+// fromMs; -1 without a decoder. The frames before fromMs are decoded back to
+// back. From there, when paced, each burst of the reader's size starts at its
+// first frame's time, as the reader decodes a burst once its first picture is
+// due.
+double DecodeCpuSeconds(const std::vector<bench::VideoFrame>& frames, int fromMs, int toMs,
+                        bool paced) {
+  CVDECHis decoder;
+  if (frames.empty() || decoder.Open() == 0) return -1;
+  const uint64_t from = frames.front().timeStamp + fromMs * 1000ull;
+  const uint64_t to = frames.front().timeStamp + toMs * 1000ull;
+  const auto start = std::chrono::steady_clock::now();
+  double cpu0 = -1;
+  int inBurst = 0;
+  for (const bench::VideoFrame& frame : frames) {
+    if (frame.timeStamp >= to) break;
+    const bool counted = frame.timeStamp >= from;
+    if (counted && cpu0 < 0) cpu0 = ThreadCpuSeconds();
+    if (counted && paced && inBurst == 0) {
+      std::this_thread::sleep_until(start + std::chrono::microseconds(frame.timeStamp - from));
+    }
+    decoder.DecodeAhead(frame.type, CPacket::CopyOf(frame.bytes.data(), frame.bytes.size()),
+                        frame.timeStamp);
+    if (++inBurst == CPlayer::kBurstPictures || !counted) {
+      while (decoder.ShowAhead()) {
+      }
+      inBurst = 0;
+    }
+  }
+  while (decoder.ShowAhead()) {
+  }
+  return ThreadCpuSeconds() - cpu0;
+}
+
+int Decode(int fromMs, int toMs, const std::vector<std::string>& paths) {
+  std::vector<std::vector<bench::VideoFrame>> channels;
+  for (const std::string& path : paths) channels.push_back(bench::ReadVideoFrames(path));
+  std::vector<double> alone, paced(channels.size());
+  for (const auto& frames : channels)
+    alone.push_back(DecodeCpuSeconds(frames, fromMs, toMs, false));
+  {
+    std::vector<std::jthread> threads;
+    for (size_t i = 0; i < channels.size(); ++i) {
+      threads.emplace_back(
+          [&, i] { paced[i] = DecodeCpuSeconds(channels[i], fromMs, toMs, true); });
+    }
+  }
+  const auto failed = [](double seconds) { return seconds < 0; };
+  if (std::any_of(alone.begin(), alone.end(), failed) ||
+      std::any_of(paced.begin(), paced.end(), failed)) {
+    return Fail("a channel could not be decoded");
+  }
+  const double channelSeconds = paths.size() * (toMs - fromMs) / 1000.0;
+  std::printf("channels=%zu alone_ms_per_ch_s=%.2f paced_ms_per_ch_s=%.2f burst=%d\n", paths.size(),
+              std::accumulate(alone.begin(), alone.end(), 0.0) * 1000 / channelSeconds,
+              std::accumulate(paced.begin(), paced.end(), 0.0) * 1000 / channelSeconds,
+              CPlayer::kBurstPictures);
   return 0;
 }
 
@@ -126,6 +203,10 @@ int main(int argc, char** argv) {
   if (mode == "play" && argc > 5 && std::sscanf(argv[4], "%dx%d", &width, &height) == 2) {
     return Play(std::atoi(argv[2]), std::atoi(argv[3]), width, height,
                 std::vector<std::string>(argv + 5, argv + argc));
+  }
+  if (mode == "decode" && argc > 4) {
+    return Decode(std::atoi(argv[2]), std::atoi(argv[3]),
+                  std::vector<std::string>(argv + 4, argv + argc));
   }
   if (mode == "paused" || mode == "ended") {
     return Idle(mode == "paused", std::vector<std::string>(argv + 2, argv + argc));

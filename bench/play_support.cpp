@@ -57,17 +57,29 @@ std::vector<std::string> GrecFiles(const std::string& root) {
   return files;
 }
 
-bool ExtractStream(const std::string& path, const std::string& out) {
+std::vector<VideoFrame> ReadVideoFrames(const std::string& path) {
+  std::vector<VideoFrame> frames;
   int error = 1;
   auto fenu =
       CFenuMgr::GetInstance()->OpenRecording(nullptr, path.c_str(), 0, nullptr, 0, 0, &error);
-  if (!fenu) return false;
-  std::ofstream file(out, std::ios::binary);
+  if (!fenu) return frames;
   FrameRecord frame{}, info{};
   while (fenu->ReadFrame(&frame, &info) == 0) {
     if (frame.type <= kFrameVideo && frame.data) {
-      file.write(reinterpret_cast<const char*>(frame.data), frame.length);
+      frames.push_back(VideoFrame{static_cast<int>(frame.type), frame.timeStamp,
+                                  std::vector<uint8_t>(frame.data, frame.data + frame.length)});
     }
+  }
+  return frames;
+}
+
+bool ExtractStream(const std::string& path, const std::string& out) {
+  const std::vector<VideoFrame> frames = ReadVideoFrames(path);
+  if (frames.empty()) return false;
+  std::ofstream file(out, std::ios::binary);
+  for (const VideoFrame& frame : frames) {
+    file.write(reinterpret_cast<const char*>(frame.bytes.data()),
+               static_cast<std::streamsize>(frame.bytes.size()));
   }
   return file.good();
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,7 +30,15 @@ void Setup(const std::string& binDir);
 
 // The ".grec" recordings under root, in channel order.
 std::vector<std::string> GrecFiles(const std::string& root);
-// The channel's video frames as its plug-in reads them, as an Annex B file.
+struct VideoFrame {
+  int type;            // FrameType
+  uint64_t timeStamp;  // microseconds
+  std::vector<uint8_t> bytes;
+};
+// The channel's video frames as its plug-in reads them; none when it cannot
+// be opened.
+std::vector<VideoFrame> ReadVideoFrames(const std::string& path);
+// The same frames as an Annex B file.
 bool ExtractStream(const std::string& path, const std::string& out);
 
 // A group with one off-screen cell of cellWidth x cellHeight per channel.

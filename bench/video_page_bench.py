@@ -13,9 +13,12 @@ as cells (realistic content, 30 s) given on its command line and, on the
 video page, plays the group picked in the picker strip at rate 0 in that
 many cells, in full screen when asked. Its CPU (utime + stime of the process) and its threads'
 context switches (wake-ups) from 4 s to 16 s after the pick are set against
-"ffmpeg -threads 1" decoding the same frames of the same streams; what the
-program spends beyond that is the share outside decoding (drawing, scaling,
-sound, the page, charts and map).
+"ffmpeg -threads 1" decoding the same frames of the same streams back to
+back, and against the engine's decoder decoding them as the program does,
+all channels at once in the reader's bursts at the frames' time
+("bench_play_case decode", of the last BUILD given): what the program spends
+beyond the latter is the share outside decoding (drawing, scaling, sound, the
+page, charts and map, and what they cost the decoding in caches).
 """
 import argparse
 import glob
@@ -153,11 +156,14 @@ def main():
     ours = {b: [] for b in builds}
     wakeups = {b: [] for b in builds}
     ratios = {b: [] for b in builds}
-    cli = []
+    cli, paced = [], []
     for rnd in range(args.rounds):
         order = builds if rnd % 2 == 0 else builds[::-1]
         decode = play_bench.cli_steady_ms_per_ch_s(streams)
         cli.append(decode)
+        paced.append(play_bench.values(play_bench.run(
+            [play_bench.case_tool(builds[-1]), "decode", str(play_bench.FROM_MS),
+             str(play_bench.TO_MS)] + grecs[:playing]))["paced_ms_per_ch_s"])
         for build in order:
             cpu, switches = run_program(build, medium, args.screen, args.cells,
                                         args.full_screen)
@@ -166,18 +172,19 @@ def main():
             ratios[build].append(ours[build][-1] / decode)
             print(f"round {rnd + 1}, load {os.getloadavg()[0]:.2f}: {label(build)}: program "
                   f"{ours[build][-1]:.1f} ms/ch-s, {wakeups[build][-1]:.0f} wake-ups/s, "
-                  f"cli {decode:.1f} ms/ch-s", file=sys.stderr)
+                  f"cli {decode:.1f} ms/ch-s, paced {paced[-1]:.1f} ms/ch-s", file=sys.stderr)
     layout = f"{channels} cells of {args.screen}" + (", full screen" if args.full_screen else "")
     print(f"\nMedians of {args.rounds} rounds; media in {root}\n")
-    print("| build | case | program | ffmpeg -threads 1 | ratio | outside decoding | wake-ups |")
-    print("|---|---|---|---|---|---|---|")
-    decode = statistics.median(cli)
+    print("| build | case | program | ffmpeg -threads 1 | ratio | decoding as played | "
+          "outside decoding | wake-ups |")
+    print("|---|---|---|---|---|---|---|---|")
+    decode, played = statistics.median(cli), statistics.median(paced)
     for build in builds:
         program = statistics.median(ours[build])
         print(f"| {label(build)} | {playing}xD1 realistic, {layout}, rate 0 | "
               f"{program:.1f} ms/ch-s | {decode:.1f} ms/ch-s | "
-              f"{statistics.median(ratios[build]):.2f} | {1 - decode / program:.0%} | "
-              f"{statistics.median(wakeups[build]):.0f}/s |")
+              f"{statistics.median(ratios[build]):.2f} | {played:.1f} ms/ch-s | "
+              f"{1 - played / program:.0%} | {statistics.median(wakeups[build]):.0f}/s |")
 
 
 if __name__ == "__main__":

@@ -26,14 +26,6 @@ constexpr int kRefillBelow = 10;
 constexpr int kReadPairs = 10;
 // A picture at most this far ahead of the clock is due.
 constexpr uint64_t kDueAheadUs = 50000;
-// Once a picture is due, the reader decodes it together with those that
-// follow within this span, at most this many: back to back, the decoder
-// finds its tables and the reference pictures still in the caches, where one
-// picture every 40 ms finds them cold and costs near half as much again.
-// The pictures wait, decoded, to be shown each on time; each waiting D1
-// picture holds near 0.6 MB, which bounds the burst.
-constexpr uint64_t kBurstUs = 200000;
-constexpr int kBurstPictures = 5;
 // A reader with nothing due sleeps until a control or the stop wakes it.
 constexpr uint32_t kIdleWaitMs = UINT32_MAX;
 // Faster than normal, a channel is drawn at most once a screen refresh

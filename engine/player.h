@@ -29,6 +29,14 @@ class CPlayer : public CChannelOwner {
  public:
   // Longer frames are passed over as the reader reads them.
   static constexpr uint32_t kMaxFrameBytes = 409600;
+  // Once a picture is due, the reader decodes it together with those that
+  // follow within this span, at most this many: back to back, the decoder
+  // finds its tables and the reference pictures still in the caches, where
+  // one picture every 40 ms finds them cold and costs near half as much
+  // again. The pictures wait, decoded, to be shown each on time; each waiting
+  // D1 picture holds near 0.6 MB, which bounds the burst.
+  static constexpr uint64_t kBurstUs = 200000;
+  static constexpr int kBurstPictures = 5;
 
   // The process-wide switch of the watermark verdict in OSD slot 5.
   static void SetWatermarkCheck(int on);
