@@ -83,9 +83,12 @@ def cli_cpu(stream, frames):
     return float(times.group(1)) + float(times.group(2))
 
 
-def cli_steady_ms_per_ch_s(streams):
+def cli_steady_ms_per_ch_s(streams, repeats=3):
+    """The median of repeats: one pass lasts a fraction of a second, and on a
+    shared machine its figure alone swings by half."""
     first, last = FROM_MS * FPS // 1000, TO_MS * FPS // 1000
-    cpu = sum(cli_cpu(s, last) - cli_cpu(s, first) for s in streams)
+    cpu = statistics.median(sum(cli_cpu(s, last) - cli_cpu(s, first) for s in streams)
+                            for _ in range(repeats))
     return cpu * 1000 / (len(streams) * (TO_MS - FROM_MS) / 1000)
 
 
