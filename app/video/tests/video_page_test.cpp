@@ -1,6 +1,7 @@
 // The video page playing generated groups through the real engine: the road
 // from a play request to pictures in the cells, the on-screen lines, the
-// next group, playing at a time, the kept settings and the zoom drag.
+// next group, playing at a time, the kept settings, the zoom drag, and a
+// layout picked over a maximised cell.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -72,6 +73,13 @@ class VideoPageTest : public testing::Test {
     });
   }
 
+  std::vector<int> ShownCells() const {
+    std::vector<int> shown;
+    for (int i = 0; i < CDlgVideo::kCells; ++i)
+      if (page.GetCell(i)->isVisible()) shown.push_back(i);
+    return shown;
+  }
+
   CVideoTestOwner owner;
   CDlgVideo page{nullptr, &owner};
 };
@@ -113,6 +121,27 @@ TEST_F(VideoPageTest, LayoutChosenOnThePageIsTheOneTheNextStartShows) {
   EXPECT_EQ(next.Layout().Mode(), 10);
   EXPECT_TRUE(next.GetCell(0)->isVisible());
   EXPECT_FALSE(next.GetCell(1)->isVisible());
+}
+
+// A layout picked while one cell fills the page is the one that stays: a
+// resize keeps all its cells, and the next double-click maximises again.
+TEST_F(VideoPageTest, ALayoutPickedOverAMaximisedCellOutlastsAResize) {
+  page.OnCommand(CDlgCtrlBar::kFourWindows);
+  QTest::mouseDClick(page.GetCell(1)->View(), Qt::LeftButton);
+  ASSERT_EQ(ShownCells(), std::vector<int>{1});
+  page.OnCommand(CDlgCtrlBar::kNineWindows);
+  const std::vector<int> nine{0, 1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(ShownCells(), nine);
+
+  page.resize(900, 700);
+  ProcessEvents();
+  EXPECT_EQ(page.Layout().Mode(), 30);
+  EXPECT_EQ(ShownCells(), nine);
+  EXPECT_GT(page.GetCell(8)->geometry().right(), 800) << "placed over the larger page";
+
+  QTest::mouseDClick(page.GetCell(4)->View(), Qt::LeftButton);
+  EXPECT_EQ(ShownCells(), std::vector<int>{4});
+  EXPECT_GT(page.GetCell(4)->width(), 800) << "over the whole page";
 }
 
 }  // namespace
