@@ -126,6 +126,9 @@ void CArrangeWindow::Place(const RECT& rect, int mode, bool custom, int columns,
   if (custom && (columns < 1 || rows < 1)) return;
   mode_ = saved_mode_ = mode;
   rect_ = rect;
+  // A layout placed over a maximised window ends the maximise: the next
+  // resize or double-click works on the layout now shown.
+  normal_ = true;
   cells_.clear();
 
   const Layout& layout = LayoutOf(mode);

@@ -26,11 +26,11 @@ class CArrangeWindow {
 
   void AddWindow(QWidget* window);
 
-  // Hides every window, then places the mode's windows in rect. Nothing
-  // happens for an empty rect or without windows, nor when mode and rect equal
-  // the last arrangement's (unless custom). With custom, the grid is columns x
-  // rows (each at most 8) without a pattern; a custom grid without columns or
-  // rows is ignored.
+  // Hides every window, then places the mode's windows in rect; a window
+  // maximised before is no longer. Nothing happens for an empty rect or
+  // without windows, nor when mode and rect equal the last arrangement's
+  // (unless custom). With custom, the grid is columns x rows (each at most 8)
+  // without a pattern; a custom grid without columns or rows is ignored.
   void Arrange(const RECT& rect, int mode, bool custom = false, int columns = 0, int rows = 0);
   // Follows a new rectangle: the layout is arranged again, or the maximised
   // window stretched over it.

@@ -28,6 +28,13 @@ void CStaticProgress::SetRange(int length) {
 }
 
 bool CStaticProgress::SetPos(int position) {
+  // The owner's timer follows playback; it must neither move the bar under
+  // the held button nor change what the release seeks.
+  if (dragging_) return false;
+  return Store(position);
+}
+
+bool CStaticProgress::Store(int position) {
   if (position < minimum_ || position > maximum_) return false;
   position_ = position;
   update();
@@ -92,14 +99,14 @@ void CStaticProgress::paintEvent(QPaintEvent*) {
 void CStaticProgress::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
   StopHoverWait();
-  SetPos(PositionFromX(e->position().toPoint().x()));
+  Store(PositionFromX(e->position().toPoint().x()));
   dragging_ = true;
 }
 
 void CStaticProgress::mouseMoveEvent(QMouseEvent* e) {
   const int x = e->position().toPoint().x();
   if (dragging_) {
-    SetPos(PositionFromX(x));
+    Store(PositionFromX(x));
   } else {
     StartHoverWait(x);
   }
@@ -111,6 +118,13 @@ void CStaticProgress::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
   dragging_ = false;
   PostWindowMessage(notify_, UM_PROGRESS_SEEK, static_cast<uintptr_t>(control_id_), position_);
+}
+
+void CStaticProgress::hideEvent(QHideEvent* e) {
+  // A hidden bar gets no release: the drag ends here, seeking nowhere, so
+  // that the bar follows SetPos again.
+  dragging_ = false;
+  QWidget::hideEvent(e);
 }
 
 void CStaticProgress::leaveEvent(QEvent* e) {

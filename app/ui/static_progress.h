@@ -22,7 +22,8 @@ class CStaticProgress : public QWidget {
 
   // > 0: [0, length]; < 0: [length, 0]; 0: [1, 100]. The position stays.
   void SetRange(int length);
-  // False, changing nothing, outside the range.
+  // False, changing nothing, outside the range or while the button is held
+  // on the bar: from press to release the bar keeps the user's position.
   bool SetPos(int position);
   int GetPos() const { return position_; }
   int GetMin() const { return minimum_; }
@@ -46,10 +47,12 @@ class CStaticProgress : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   void leaveEvent(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  bool Store(int position);
   double FillRatio() const;
   void StartHoverWait(int x);
   void StopHoverWait();

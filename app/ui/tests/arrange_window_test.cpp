@@ -196,6 +196,25 @@ TEST_F(ArrangeTest, MaximiseAndRestoreFollowTheRectangle) {
   EXPECT_EQ(Shown(), Range(0, 9));
 }
 
+// Neither a resize nor the next toggle brings back a window maximised before
+// a new layout was placed.
+TEST_F(ArrangeTest, ALayoutPlacedOverAMaximisedWindowEndsTheMaximise) {
+  AddWindows(9);
+  arranger.Arrange(RECT{0, 0, 300, 300}, 20);
+  arranger.ToggleMaximise(2);
+  arranger.Arrange(RECT{0, 0, 300, 300}, 30);
+  EXPECT_TRUE(arranger.IsNormal());
+
+  arranger.Resize(RECT{0, 0, 600, 450});
+  EXPECT_EQ(Shown(), Range(0, 9));
+  EXPECT_EQ(Placed(4), (RECT{201, 151, 399, 299}));
+
+  arranger.ToggleMaximise(5);
+  EXPECT_FALSE(arranger.IsNormal());
+  EXPECT_EQ(Shown(), Range(5, 6));
+  EXPECT_EQ(Placed(5), (RECT{1, 1, 599, 449}));
+}
+
 TEST_F(ArrangeTest, ModeTenNeverMaximises) {
   AddWindows(2);
   arranger.Arrange(RECT{0, 0, 100, 100}, 10);

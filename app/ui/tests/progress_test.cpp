@@ -17,6 +17,15 @@ void Hover(QWidget* bar, QPoint at) {
   QApplication::sendEvent(bar, &move);
 }
 
+// A 200 x 12 bar on [0, 1000] that tells owner.
+CStaticProgress* NotifyingBar(MessageSink& owner, int control_id) {
+  auto* bar = new CStaticProgress(&owner, control_id);
+  bar->setGeometry(0, 0, 200, 12);
+  bar->SetRange(1000);
+  bar->SetNotifyWnd(&owner);
+  return bar;
+}
+
 TEST(SeekBarTest, RangeAndPosition) {
   CStaticProgress bar;
   EXPECT_FALSE(bar.SetPos(0)) << "0 lies outside the initial range";
@@ -41,10 +50,7 @@ TEST(SeekBarTest, PositionFromMouseX) {
 
 TEST(SeekBarTest, ReleasePostsOneSeekWithTheFinalPosition) {
   MessageSink owner;
-  auto* bar = new CStaticProgress(&owner, 1234);
-  bar->setGeometry(0, 0, 200, 12);
-  bar->SetRange(1000);
-  bar->SetNotifyWnd(&owner);
+  CStaticProgress* bar = NotifyingBar(owner, 1234);
   QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(50, 6));
   EXPECT_EQ(bar->GetPos(), 250);
   QTest::mouseMove(bar, QPoint(120, 6));
@@ -58,6 +64,33 @@ TEST(SeekBarTest, ReleasePostsOneSeekWithTheFinalPosition) {
   EXPECT_EQ(owner.messages[0].msg, UM_PROGRESS_SEEK);
   EXPECT_EQ(owner.messages[0].wParam, 1234u);
   EXPECT_EQ(owner.messages[0].lParam, 1000);
+}
+
+// The owner's progress timer keeps calling SetPos while the user holds the
+// button: the bar keeps the user's position and the release seeks there.
+TEST(SeekBarTest, PositionFromOutsideWaitsForTheRelease) {
+  MessageSink owner;
+  CStaticProgress* bar = NotifyingBar(owner, 5);
+  owner.show();
+  QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(50, 6));
+  EXPECT_FALSE(bar->SetPos(700));
+  EXPECT_EQ(bar->GetPos(), 250);
+  QTest::mouseMove(bar, QPoint(120, 6));
+  EXPECT_FALSE(bar->SetPos(10));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(120, 6));
+  ProcessEvents();
+  ASSERT_EQ(owner.messages.size(), 1u);
+  EXPECT_EQ(owner.messages[0].lParam, 600);
+  EXPECT_TRUE(bar->SetPos(10)) << "followed again after the release";
+
+  // Hidden while held, the bar gets no release: it follows again at once.
+  QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(50, 6));
+  bar->hide();
+  bar->show();
+  EXPECT_TRUE(bar->SetPos(20));
+  EXPECT_EQ(bar->GetPos(), 20);
+  ProcessEvents();
+  EXPECT_EQ(owner.messages.size(), 1u) << "and seeks nowhere";
 }
 
 TEST(SeekBarTest, ThumbStaysInsideAndFillNeverRunsBackwards) {
@@ -86,10 +119,7 @@ TEST(SeekBarTest, ThumbStaysInsideAndFillNeverRunsBackwards) {
 TEST(SeekBarTest, RestingMousePostsOneHoverAndInputCancelsIt) {
   MessageSink owner;
   owner.resize(220, 40);
-  auto* bar = new CStaticProgress(&owner, 7);
-  bar->setGeometry(0, 0, 200, 12);
-  bar->SetRange(1000);
-  bar->SetNotifyWnd(&owner);
+  CStaticProgress* bar = NotifyingBar(owner, 7);
   owner.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
 

@@ -1,9 +1,11 @@
 // The video page playing generated groups through the real engine: the road
 // from a play request to pictures in the cells, the on-screen lines, the
-// next group, playing at a time, the kept settings and the zoom drag.
+// next group, playing at a time, the kept settings, the zoom drag, and the
+// user's mouse on the seek bar and on a maximised cell.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/core/setting.h"
@@ -72,6 +74,21 @@ class VideoPageTest : public testing::Test {
     });
   }
 
+  // Waits for the next tick of the page's progress timer: the tick sets the
+  // time text again, here first set to a time the group never reaches.
+  bool NextProgressTick() {
+    page.ControlBar()->SetPlayTime(99 * 3600);
+    const QString marked = page.ControlBar()->TimeText();
+    return PumpUntil([&] { return page.ControlBar()->TimeText() != marked; });
+  }
+
+  std::vector<int> ShownCells() const {
+    std::vector<int> shown;
+    for (int i = 0; i < CDlgVideo::kCells; ++i)
+      if (page.GetCell(i)->isVisible()) shown.push_back(i);
+    return shown;
+  }
+
   CVideoTestOwner owner;
   CDlgVideo page{nullptr, &owner};
 };
@@ -113,6 +130,27 @@ TEST_F(VideoPageTest, LayoutChosenOnThePageIsTheOneTheNextStartShows) {
   EXPECT_EQ(next.Layout().Mode(), 10);
   EXPECT_TRUE(next.GetCell(0)->isVisible());
   EXPECT_FALSE(next.GetCell(1)->isVisible());
+}
+
+// A layout picked while one cell fills the page is the one that stays: a
+// resize keeps all its cells, and the next double-click maximises again.
+TEST_F(VideoPageTest, ALayoutPickedOverAMaximisedCellOutlastsAResize) {
+  page.OnCommand(CDlgCtrlBar::kFourWindows);
+  QTest::mouseDClick(page.GetCell(1)->View(), Qt::LeftButton);
+  ASSERT_EQ(ShownCells(), std::vector<int>{1});
+  page.OnCommand(CDlgCtrlBar::kNineWindows);
+  const std::vector<int> nine{0, 1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(ShownCells(), nine);
+
+  page.resize(900, 700);
+  ProcessEvents();
+  EXPECT_EQ(page.Layout().Mode(), 30);
+  EXPECT_EQ(ShownCells(), nine);
+  EXPECT_GT(page.GetCell(8)->geometry().right(), 800) << "placed over the larger page";
+
+  QTest::mouseDClick(page.GetCell(4)->View(), Qt::LeftButton);
+  EXPECT_EQ(ShownCells(), std::vector<int>{4});
+  EXPECT_GT(page.GetCell(4)->width(), 800) << "over the whole page";
 }
 
 }  // namespace
@@ -247,6 +285,36 @@ TEST_F(VideoPageTest, HoverFrameWaitsForAPictureSizeAndShowsTheMoment) {
   EXPECT_FALSE(page.HoverWindow()->frameGeometry().intersects(barOnScreen));
   EXPECT_TRUE(page.IsOpen()) << "the preview's own player leaves the page's alone";
   EXPECT_TRUE(page.Player().IsPlaying());
+}
+
+// Paused, as a user looking for a moment has it: the group moves only where
+// the bar sends it, though the progress timer ticks while the button is held.
+TEST_F(VideoPageTest, TheSeekBarSeeksWhereItWasReleasedThoughTheTimerTicked) {
+  const std::vector<FileGroupRecord> groups = SmallGroups(1, 1, "seek-bar", 40);
+  Load(groups);
+  ASSERT_TRUE(page.PlayGroup(0));
+  ASSERT_TRUE(PicturesInCells(1));
+  page.OnCommand(CDlgCtrlBar::kPlay);
+  ASSERT_TRUE(page.Player().IsPaused());
+
+  CStaticProgress* bar = page.ControlBar()->Progress();
+  const int w = bar->width();
+  const int y = bar->height() / 2;
+  const struct {
+    const char* name;
+    int pressX, releaseX;
+  } cases[] = {{"click", w * 3 / 4, w * 3 / 4}, {"drag held still", w / 4, w * 5 / 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int wanted = bar->PositionFromX(c.releaseX);
+    QTest::mousePress(bar, Qt::LeftButton, {}, {c.pressX, y});
+    if (c.releaseX != c.pressX) QTest::mouseMove(bar, {c.releaseX, y});
+    ASSERT_TRUE(NextProgressTick());
+    EXPECT_EQ(bar->GetPos(), wanted) << "the bar stays under the mouse";
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, {c.releaseX, y});
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(page.Player().GetPlayTime() - wanted) < 1000; }))
+        << page.Player().GetPlayTime() << " ms played, " << wanted << " wanted";
+  }
 }
 
 TEST_F(VideoPageTest, CommandsLogAndStopAtTheirLimits) {
