@@ -40,3 +40,12 @@ function(tarnview_program_test name)
   add_dependencies(${name} fenu_qelt fenu_ulko fenu_asfavi fenu_krel
     tarnview_theme_files tarnview_core_data)
 endfunction()
+
+# tarnview_library_mode(<target>)
+# Gives a shared library mode 0755 whatever the umask of the build: the
+# engine refuses to load a plug-in that its group or others may write.
+function(tarnview_library_mode target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND chmod 0755 $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()

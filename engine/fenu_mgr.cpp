@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/logger.h"
 #include "platform/core/dir_listing.h"
 
 namespace {
@@ -38,11 +39,23 @@ std::string EngineFolder() {
 
 // A library that someone else could have put or changed is never run: only
 // regular files (no links) owned by the user or root and writable by nobody
-// else.
-bool IsTrustedFile(const std::string& path) {
+// else. Null when the file may be loaded, else why not.
+const char* DistrustReason(const std::string& path) {
   struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         (st.st_uid == geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  if (lstat(path.c_str(), &st) != 0) return "it cannot be read";
+  if (S_ISLNK(st.st_mode)) return "it is a link";
+  if (!S_ISREG(st.st_mode)) return "it is no regular file";
+  if (st.st_uid != geteuid() && st.st_uid != 0) return "another user owns it";
+  if (st.st_mode & S_IWOTH) return "every user may write it";
+  if (st.st_mode & S_IWGRP) return "its group may write it";
+  return nullptr;
+}
+
+// A refused plug-in leaves its recordings unrecognised; the log says why.
+bool IsTrustedFile(const std::string& path) {
+  const char* reason = DistrustReason(path);
+  if (reason) CLogger::GetInstance()->WriteFormat(3, "plug-in %s not loaded: %s", path.c_str(), reason);
+  return !reason;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -99,6 +100,49 @@ TEST_F(FenuMgrTest, DiscoveryPassesOverWhatIsNoLoadablePlugin) {
   EXPECT_STREQ(name, "libfenu_good.so");
 }
 
+// The lines of the engine's log that name text.
+std::vector<std::string> LogLinesNaming(const std::string& text) {
+  std::vector<std::string> lines;
+  const fs::path folder = fs::path(getenv("XDG_DATA_HOME")) / "tarnview" / "Log";
+  if (!fs::exists(folder)) return lines;
+  for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
+    std::ifstream in(file.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.find(text) != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Without a word, a plug-in the build left group-writable would make every
+// medium "not recognised" and nobody would know why.
+TEST_F(FenuMgrTest, EveryRefusedPluginIsLoggedWithItsReason) {
+  Install("accept", "libfenu_good.so");
+  const struct {
+    std::string name;
+    fs::perms added;
+    const char* reason;
+  } cases[] = {
+      {"libfenu_group.so", fs::perms::group_write, "its group may write it"},
+      {"libfenu_world.so", fs::perms::others_write, "every user may write it"},
+      {"libfenu_link.so", fs::perms::none, "it is a link"},
+  };
+  for (const auto& c : cases) {
+    if (c.added == fs::perms::none) {
+      fs::create_symlink(folder_ + "libfenu_good.so", folder_ + c.name);
+    } else {
+      Install("accept", c.name);
+      fs::permissions(folder_ + c.name, c.added, fs::perm_options::add);
+    }
+  }
+  EXPECT_EQ(Load().Count(), 1);
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = LogLinesNaming(folder_ + c.name);
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+  }
+  EXPECT_TRUE(LogLinesNaming(folder_ + "libfenu_good.so").empty());
+}
+
 TEST_F(FenuMgrTest, OpenWalkStopsAtAnEncryptedAnswer) {
   Install("refuse", "libfenu_a.so");
   Install("encrypted", "libfenu_b.so");
@@ -191,6 +235,23 @@ TEST_F(FenuMgrTest, UnboundNamesFailWithOne) {
   EXPECT_EQ(fenu->VerifyWatermark(reinterpret_cast<const uint8_t*>("abcd"), 4), 0);
   int codec = -1, variant = -1, bytes = -1;
   EXPECT_EQ(fenu->GetWaveFormat(nullptr, &bytes, &codec, &variant), 1);
+}
+
+// The build gives its libraries mode 0755 whatever its umask, so that a
+// build under umask 002 still loads its plug-ins.
+TEST(FenuMgrReal, BuiltLibrariesAreWritableByTheirOwnerOnly) {
+  std::vector<fs::path> libraries;
+  for (const char* name : {"libkamu.so", "libvexo.so", "libfenu_qelt.so", "libfenu_ulko.so",
+                           "libfenu_asfavi.so", "libfenu_krel.so"})
+    libraries.push_back(fs::path(TARNVIEW_BIN_DIR) / name);
+  for (const fs::directory_entry& entry : fs::directory_iterator(ENGINE_TEST_PLUGIN_DIR))
+    if (entry.path().extension() == ".so") libraries.push_back(entry.path());
+  ASSERT_GE(libraries.size(), 11u);
+  for (const fs::path& library : libraries) {
+    struct stat st {};
+    ASSERT_EQ(lstat(library.c_str(), &st), 0) << library;
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << library;
+  }
 }
 
 TEST(FenuMgrReal, ProgramFolderPluginsLoad) {

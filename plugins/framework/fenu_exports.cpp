@@ -4,6 +4,7 @@
 #include "plugins/framework/fenu_exports.h"
 
 #include <cstring>
+#include <memory>
 
 #include "base/auto_lock.h"
 #include "plugins/framework/rec_search.h"
@@ -12,13 +13,26 @@ namespace {
 
 CRecFile* File(FENU_HANDLE handle) { return static_cast<CRecFile*>(handle); }
 
+// No exception leaves a plug-in: its caller binds plain functions and cannot
+// unwind them. What throws (an allocation that fails, say) fails the call.
+template <typename Op>
+auto Guarded(decltype(std::declval<Op>()()) fail, Op op) noexcept {
+  try {
+    return op();
+  } catch (...) {
+    return fail;
+  }
+}
+
 // Runs op on the handle's recording under its lock; fail for a null handle.
 template <typename Op>
 auto Locked(FENU_HANDLE handle, decltype(std::declval<Op>()(std::declval<CRecFile&>())) fail, Op op) {
   CRecFile* file = File(handle);
   if (!file) return fail;
-  CAutoLock lock(&file->Lock());
-  return op(*file);
+  return Guarded(fail, [&] {
+    CAutoLock lock(&file->Lock());
+    return op(*file);
+  });
 }
 
 }  // namespace
@@ -29,56 +43,62 @@ int FENU_UnInitialize() { return kFenuOk; }
 
 int FENU_SearchDay(const char* root, void* user, SearchDayCallback callback) {
   if (!callback) return kFenuOk;
-  return GetRecSearch().SearchDay(root, user, callback);
+  return Guarded(kFenuFail, [&] { return GetRecSearch().SearchDay(root, user, callback); });
 }
 
 int FENU_SearchFile(const char* dayFolder, void* user, SearchSetCallback callback) {
   if (!callback) return kFenuOk;
-  return GetRecSearch().SearchFile(dayFolder, user, callback);
+  return Guarded(kFenuFail, [&] { return GetRecSearch().SearchFile(dayFolder, user, callback); });
 }
 
 int FENU_SearchMatchFile(const char* path, void* user, SearchSetCallback callback) {
   if (!callback) return kFenuOk;
-  return GetRecSearch().SearchMatchFile(path, user, callback);
+  return Guarded(kFenuFail, [&] { return GetRecSearch().SearchMatchFile(path, user, callback); });
 }
 
 int FENU_SearchEvent(const char* folder, void* user, SearchEventCallback callback) {
   if (!callback) return kFenuOk;
-  return GetRecSearch().SearchEvent(folder, user, callback);
+  return Guarded(kFenuFail, [&] { return GetRecSearch().SearchEvent(folder, user, callback); });
 }
 
 int FENU_CheckFileName(const char* path) {
-  return path && GetRecSearch().CheckFileName(path) ? kFenuOk : kFenuFail;
+  return Guarded(kFenuFail,
+                 [&] { return path && GetRecSearch().CheckFileName(path) ? kFenuOk : kFenuFail; });
 }
 
 int FENU_CheckFile(const char* path, const PasswordEntry* passwords, int count, int refuse,
                    TerminalInfo* terminal, IONameBlock* ioNames) {
-  return GetRecSearch().CheckFile(path, passwords, count, refuse, terminal, ioNames);
+  return Guarded(kFenuFail, [&] {
+    return GetRecSearch().CheckFile(path, passwords, count, refuse, terminal, ioNames);
+  });
 }
 
 int FENU_CheckFolder(const char* folder, const PasswordEntry* passwords, int count, int refuse,
                      TerminalInfo* terminal, IONameBlock* ioNames) {
-  return GetRecSearch().CheckFolder(folder, passwords, count, refuse, terminal, ioNames);
+  return Guarded(kFenuFail, [&] {
+    return GetRecSearch().CheckFolder(folder, passwords, count, refuse, terminal, ioNames);
+  });
 }
 
 int FENU_FEOpenFile(const char* path, int channel, const PasswordEntry* passwords, int count, int refuse,
                     FENU_HANDLE* out) {
   if (!path || !out) return kFenuFail;
-  int error = kFenuFail;
-  std::unique_ptr<CRecFile> file = GetRecSearch().OpenFile(path, channel, passwords, count, refuse, &error);
-  if (!file) return error;
-  *out = file.release();
-  return kFenuOk;
+  return Guarded(kFenuFail, [&]() -> int {
+    int error = kFenuFail;
+    std::unique_ptr<CRecFile> file = GetRecSearch().OpenFile(path, channel, passwords, count, refuse, &error);
+    if (!file) return error;
+    *out = file.release();
+    return kFenuOk;
+  });
 }
 
 int FENU_FECloseFile(FENU_HANDLE handle) {
-  CRecFile* file = File(handle);
+  std::unique_ptr<CRecFile> file(File(handle));
   if (!file) return kFenuFail;
-  {
+  Guarded(kFenuFail, [&] {
     CAutoLock lock(&file->Lock());
-    file->Close();
-  }
-  delete file;
+    return file->Close();
+  });
   return kFenuOk;
 }
 

@@ -13,6 +13,7 @@ namespace {
 constexpr uint32_t kHeaderMagic = 0x12345678;
 constexpr uint32_t kIndexMagic = 0x08070620;
 constexpr size_t kIndexEntrySize = 64;
+constexpr size_t kIndexPieceEntries = 512;  // 32768 bytes a read
 constexpr uint64_t kFramesBase = 512;
 constexpr uint64_t kNearMicros = 1000000;
 
@@ -65,6 +66,11 @@ int CFileH264::Open(const char* path, int, const PasswordEntry*, int, int) {
   return kFenuOk;
 }
 
+// The index runs to the end of the file, one entry per key frame. Each key
+// frame takes at least its header in the frames before the index, so an
+// index with more entries than that is damage (a header pointing it near the
+// start of a large file, say) and counts as none. It is read in pieces, its
+// entries kept only as they are read.
 void CFileH264::LoadIndex(uint32_t indexOffset) {
   index_.clear();
   uint32_t head[2];
@@ -73,12 +79,20 @@ void CFileH264::LoadIndex(uint32_t indexOffset) {
     return;
   const uint64_t start = uint64_t{indexOffset} + sizeof(head);
   const uint64_t count = (reader_.FileSize() - start) / kIndexEntrySize;
-  std::vector<uint8_t> entries(count * kIndexEntrySize);
-  if (!reader_.ReadAt(start, entries.data(), entries.size())) return;
-  index_.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    const std::span<const uint8_t> entry(entries.data() + i * kIndexEntrySize, kIndexEntrySize);
-    index_.push_back({*fenu::ReadLE<uint32_t>(entry, 4), *fenu::ReadLE<uint64_t>(entry, 8)});
+  const uint64_t frames = reader_.FramesEnd() - reader_.FramesStart();
+  if (count > frames / CGrecTagLayout::kVideoHeader) return;
+  std::vector<uint8_t> piece(kIndexPieceEntries * kIndexEntrySize);
+  for (uint64_t done = 0; done < count;) {
+    const size_t entries = static_cast<size_t>(std::min<uint64_t>(count - done, kIndexPieceEntries));
+    if (!reader_.ReadAt(start + done * kIndexEntrySize, piece.data(), entries * kIndexEntrySize)) {
+      index_.clear();
+      return;
+    }
+    for (size_t i = 0; i < entries; ++i) {
+      const std::span<const uint8_t> entry(piece.data() + i * kIndexEntrySize, kIndexEntrySize);
+      index_.push_back({*fenu::ReadLE<uint32_t>(entry, 4), *fenu::ReadLE<uint64_t>(entry, 8)});
+    }
+    done += entries;
   }
 }
 

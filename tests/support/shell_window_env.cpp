@@ -1,11 +1,9 @@
 #include "tests/support/shell_window_env.h"
 
-#include <string>
-
-#include "app/core/language.h"
 #include "app/shell/application_setup.h"
+#include "tests/support/english_texts.h"
 
 void UseEnglishTexts() {
   SetUpApplication();
-  CLanguage::GetInstance()->SetFile(std::string(TARNVIEW_BIN_DIR) + "/Language/english");
+  UseEnglishLanguage();
 }

@@ -1,5 +1,5 @@
-// Shared set-up of the window tests: the program's application set-up and
-// the shipped English texts.
+// Shared set-up of the main window's tests: the program's application set-up
+// and the shipped English texts.
 #pragma once
 
 void UseEnglishTexts();

@@ -15,7 +15,7 @@
 #include "app/core/user_mgr.h"
 #include "app/ui/dlg_msg_tip.h"
 #include "engine/kamu.h"
-#include "tests/support/shell_window_env.h"
+#include "tests/support/english_texts.h"
 #include "tools/medium/medium_generator.h"
 
 namespace {
@@ -48,7 +48,7 @@ void PrepareTest() {
     _KAMU_Initialize();
     g_engine_started = true;
   }
-  UseEnglishTexts();
+  UseEnglishLanguage();
 }
 
 const DeviceLogDay& DeviceLogMedium(const std::string& family) {

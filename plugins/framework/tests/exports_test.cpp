@@ -69,6 +69,25 @@ TEST(Exports, OpenCopiesDescriptionsAndTellsWhetherTheyExist) {
   EXPECT_EQ(FENU_FECloseFile(handle), 0);
 }
 
+// An exception inside a plug-in fails the call and goes no further: the
+// engine calls plain functions.
+TEST(Exports, WhatThrowsInsideFailsTheCall) {
+  const fs::path folder = fs::path(getenv("HOME")) / "throwing";
+  FENU_HANDLE handle = reinterpret_cast<FENU_HANDLE>(0x1234);
+  EXPECT_EQ(FENU_FEOpenFile(WriteRecording(folder, 0, "20130102", "100000", "throws on open").c_str(),
+                            0, nullptr, 0, 1, &handle),
+            1);
+  EXPECT_EQ(handle, reinterpret_cast<FENU_HANDLE>(0x1234));
+
+  const fs::path reads = WriteRecording(folder, 1, "20130102", "100000", "throws on read");
+  ASSERT_EQ(FENU_FEOpenFile(reads.c_str(), 1, nullptr, 0, 1, &handle), 0);
+  FrameRecord frame{}, info{};
+  EXPECT_EQ(FENU_FEReadFrame(handle, &frame, &info), 1);
+  // The recording stays usable.
+  EXPECT_EQ(FENU_FESeekBegin(handle), 0);
+  EXPECT_EQ(FENU_FECloseFile(handle), 0);
+}
+
 TEST(Exports, OpenOfAnUnknownNameFailsAndLeavesTheHandle) {
   FENU_HANDLE handle = reinterpret_cast<FENU_HANDLE>(0x1234);
   EXPECT_EQ(FENU_FEOpenFile("/tmp/recording.xyz", 0, nullptr, 0, 1, &handle), 1);

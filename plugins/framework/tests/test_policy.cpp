@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "platform/core/dir_listing.h"
@@ -16,6 +17,8 @@ class TestRecFile : public CRecFile {
     std::string content((std::istreambuf_iterator<char>(in)), {});
     if (!in.good() && !in.eof()) return kFenuFail;
     if (content.rfind("broken", 0) == 0) return kFenuFail;
+    if (content.rfind("throws on open", 0) == 0) throw std::bad_alloc();
+    throwsOnRead_ = content.rfind("throws on read", 0) == 0;
     unsigned duration = 0;
     std::sscanf(content.c_str(), "duration=%u", &duration);
     fileInfo_.durationMs = duration;
@@ -28,11 +31,17 @@ class TestRecFile : public CRecFile {
   }
   int Close() override { return kFenuOk; }
   int SeekBegin() override { return kFenuOk; }
-  int ReadFrame(FrameRecord*, FrameRecord*) override { return kFenuFail; }
+  int ReadFrame(FrameRecord*, FrameRecord*) override {
+    if (throwsOnRead_) throw std::bad_alloc();
+    return kFenuFail;
+  }
   int SeekIFrame(uint64_t) override { return kFenuFail; }
   int BackwardIFrame(FrameRecord*, FrameRecord*) override { return kFenuFail; }
   int ForwardIFrame(FrameRecord*, FrameRecord*) override { return kFenuFail; }
   uint64_t SeekIFrameAndGetPts(uint64_t) override { return 0; }
+
+ private:
+  bool throwsOnRead_ = false;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A policy over tiny text recordings, so the search engine can be tested on
 // files made in a temporary folder. Name: CH<channel>_<YYYYMMDD>_<HHMMSS>[_A].tst
 // (A marks an alarm recording). Content: "duration=<ms>", "names" (the file
-// carries input names), or "broken" (the open fails).
+// carries input names), "broken" (the open fails), or "throws on open" or
+// "throws on read" (std::bad_alloc, as from an allocation that fails).
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,9 @@
 // The ".grec" plug-in against generated media, whole and damaged.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "plugins/framework/tests/plugin_test_support.h"
@@ -8,6 +11,29 @@
 
 namespace fs = std::filesystem;
 using namespace plugin_test;
+
+namespace {
+
+// The reads the plug-in's reader makes while counting is on.
+struct ReadCount {
+  bool on = false;
+  size_t largest = 0;
+  uint64_t total = 0;
+} reads;
+
+}  // namespace
+
+// Every positioned read of the plug-in passes here on its way to the C library.
+extern "C" __attribute__((visibility("default"))) ssize_t pread(int fd, void* out, size_t length,
+                                                                 off_t offset) {
+  using Pread = ssize_t (*)(int, void*, size_t, off_t);
+  static const auto next = reinterpret_cast<Pread>(dlsym(RTLD_NEXT, "pread"));
+  if (reads.on) {
+    reads.largest = std::max(reads.largest, length);
+    reads.total += length;
+  }
+  return next(fd, out, length, offset);
+}
 
 namespace {
 
@@ -202,17 +228,17 @@ TEST_F(Grec, SeeksToKeyFrames) {
   }
 }
 
-// Index seeks over a long recording of key frames only (one a second, 240
-// index entries): a time on a key frame lands on it and a time between two
-// lands on one of them.
+// Index seeks over a long recording of key frames only (one a second, 600
+// index entries, more than one read of the index holds): a time on a key
+// frame lands on it and a time between two lands on one of them.
 TEST(GrecIndex, SeeksOnAFileWithManyKeyFrames) {
   // At one frame a second every frame is a key frame.
   const std::string path =
-      MakeOneRecording(std::string(getenv("HOME")) + "/grec-keys", "grec", 240, 1);
+      MakeOneRecording(std::string(getenv("HOME")) + "/grec-keys", "grec", 600, 1);
   std::vector<uint64_t> keys;
   for (const ReadFrame& f : ReadFile(path))
     if (f.type == kFrameKeyVideo) keys.push_back(f.timeStamp);
-  ASSERT_EQ(keys.size(), 240u);
+  ASSERT_EQ(keys.size(), 600u);
 
   FENU_HANDLE h = nullptr;
   ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 0, &h), 0);
@@ -342,6 +368,26 @@ TEST_F(Grec, SurvivesDamage) {
   EXPECT_EQ(fileInfo.durationMs, 0u);
   EXPECT_EQ(FENU_FESeekIFrameAndGetPts(h, kFirst), kFirst);
   EXPECT_EQ(ReadAll(h).size(), 1u);
+  FENU_FECloseFile(h);
+
+  // A header that points the index into the first frame, where the index's
+  // magic happens to stand, before megabytes of file: no index fits there
+  // (or else every probe would read the whole file into memory at once).
+  const std::string nearStart = Variant("near-start", false, [](std::vector<uint8_t>& b) {
+    const uint32_t index = kFramesStart + 40, magic = 0x08070620;
+    std::memcpy(b.data() + 68, &index, 4);
+    std::memcpy(b.data() + index, &magic, 4);
+    b.resize(b.size() + (4 << 20));
+  });
+  reads = {true};
+  const int opened = FENU_FEOpenFile(nearStart.c_str(), 0, nullptr, 0, 0, &h);
+  reads.on = false;
+  EXPECT_LE(reads.largest, 32768u);
+  EXPECT_LT(reads.total, 1u << 20);
+  ASSERT_EQ(opened, 0) << "the frames before the index still make a recording";
+  FENU_FEGetFileInfo(h, &fileInfo);
+  EXPECT_EQ(uint64_t{fileInfo.firstTimeStamp}, kFirst);
+  EXPECT_EQ(FENU_FESeekIFrameAndGetPts(h, kFirst), kFirst);
   FENU_FECloseFile(h);
 
   // Not a recording at all.
