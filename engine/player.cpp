@@ -443,7 +443,8 @@ bool CPlayer::ReadFrames(int count, bool keyOnly) {
 void CPlayer::Route(const FrameRecord& record) {
   if (record.length == 0 || !record.data) return;
   if (record.type != kFrameAudio) {
-    if (record.length > kMaxFrameBytes) return;
+    // Each frame gets a packet of its own length: whatever a plug-in
+    // delivers is played.
     videoQueue_.Push(
         FrameQueueEntry{static_cast<int32_t>(record.type), record.length, record.timeStamp},
         record.data);

@@ -1,0 +1,148 @@
+// The pictures of a channel through the _KAMU_* exports where they are
+// hardest to keep whole: key frames near the largest a plug-in delivers.
+// Drawing runs in GDI mode, where the display callback reports every
+// picture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "display/soft_display.h"
+#include "engine/fenu_mgr.h"
+#include "engine/tests/play_group.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFps = 25;
+constexpr int kLargeKeyFrameBytes = 450000;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "popen failed";
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Picture `index` of a file as the ffmpeg CLI decodes it: R, G, B bytes,
+// top row first.
+std::vector<uint8_t> ReferenceRgb(const std::string& path, int index) {
+  const std::string out =
+      Shell("ffmpeg -nostdin -v error -i '" + path + "' -vf 'select=eq(n\\," +
+            std::to_string(index) + ")' -frames:v 1 -pix_fmt rgb24 -f rawvideo -");
+  return {out.begin(), out.end()};
+}
+
+// The pixels of a bottom-up 24-bit BMP file in the same order; empty when
+// the file is not width x height.
+std::vector<uint8_t> BmpRgb(const std::string& path, int width, int height) {
+  const std::vector<uint8_t> file = ReadAll(path);
+  const size_t row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  if (file.size() != 54 + row * height) return {};
+  std::vector<uint8_t> rgb;
+  for (int y = height - 1; y >= 0; --y) {
+    for (const uint8_t* bgr = file.data() + 54 + row * y; bgr < file.data() + 54 + row * y + 3 * width;
+         bgr += 3) {
+      rgb.insert(rgb.end(), {bgr[2], bgr[1], bgr[0]});
+    }
+  }
+  return rgb;
+}
+
+double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 1000;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+  return sum / static_cast<double>(a.size());
+}
+
+// One channel of 352-pixel-wide pictures, starting at the given second.
+MediumOptions OneChannel(int seconds, int height, const std::vector<std::string>& formats,
+                         int startSecond = 0) {
+  MediumOptions options = SmallMedium(seconds, 1, formats);
+  options.channels = 1;
+  options.width = 352;
+  options.height = height;
+  options.fps = kFps;
+  options.start.wSecond = static_cast<uint16_t>(startSecond);
+  return options;
+}
+
+class KamuPictureTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    vexo::DisplayCaps gdi;
+    gdi.present = false;
+    vexo::CSoftDisplay::SetDeviceCaps(gdi);
+    ASSERT_EQ(_KAMU_Initialize(), 0);
+    CFenuMgr::GetInstance()->LoadPluginsFrom(std::string(TARNVIEW_BIN_DIR) + "/");
+  }
+  static void TearDownTestSuite() {
+    _KAMU_UnInitialize();
+    vexo::CSoftDisplay::SetDeviceCaps(vexo::DisplayCaps{});
+  }
+  void SetUp() override {
+    if (CFenuMgr::GetInstance()->Count() < 4) GTEST_SKIP() << "plug-ins are not built";
+  }
+  void TearDown() override {
+    for (const auto& m : media_) fs::remove_all(m->root);
+  }
+
+  const Medium& Keep(std::unique_ptr<Medium> medium) {
+    EXPECT_TRUE(medium);
+    media_.push_back(std::move(medium));
+    return *media_.back();
+  }
+
+  std::vector<std::unique_ptr<Medium>> media_;
+};
+
+// Every key frame is filled to 450,000 bytes: each is played, and the
+// picture at one is the one the ffmpeg CLI decodes from the same stream.
+TEST_F(KamuPictureTest, KeyFramesNearThePlugInsLargestArePlayedWhole) {
+  MediumOptions options = OneChannel(3, 288, {"avi", "grec"});
+  options.keyFrameBytes = kLargeKeyFrameBytes;
+  const Medium& medium = Keep(Generate("large-keys", options));
+  std::string avi;
+  for (const GeneratedRecording& r : medium.result.recordings) {
+    if (r.format == "avi") avi = r.path;
+  }
+  ASSERT_FALSE(avi.empty());
+  ASSERT_GT(fs::file_size(avi), 3u * kLargeKeyFrameBytes) << "the key frames were not filled";
+  const std::vector<uint8_t> reference = ReferenceRgb(avi, kFps);
+  ASSERT_EQ(reference.size(), 352u * 288 * 3);
+
+  for (const GeneratedRecording& r : medium.result.recordings) {
+    SCOPED_TRACE(r.format);
+    Group group({r.path});
+    ASSERT_EQ(group.Open(), 0);
+    group.Watch();
+    ASSERT_EQ(_KAMU_Play(group.play_), 0);
+    ASSERT_TRUE(WaitFor([&] { return group.ShownCount(0) >= r.videoFrames; }, 30000))
+        << "showed " << group.ShownCount(0) << " of " << r.videoFrames;
+    std::set<uint64_t> shown;
+    for (const Shown& s : group.shown()) shown.insert(s.timeStamp);
+    for (int second = 0; second < 3; ++second) {
+      EXPECT_EQ(shown.count(*shown.begin() + uint64_t{1000000} * second), 1u)
+          << "the key frame at " << second << " s";
+    }
+    const std::string bmp = medium.root + "/" + r.format + ".bmp";
+    ASSERT_EQ(_KAMU_GetFrameBmp(group.play_, 1000, bmp.c_str()), 0);
+    EXPECT_LT(MeanDifference(BmpRgb(bmp, 352, 288), reference), 2.0);
+  }
+}
+
+}  // namespace
