@@ -127,9 +127,7 @@ int CPlayer::Play() {
   ClearQueues();
   // Stop released the drawing surfaces; a known picture size sets them up
   // again, as no size change will.
-  if (videoDecoder_ && videoDecoder_->IsInitialised()) {
-    draw_.InitDraw(videoDecoder_->Width(), videoDecoder_->Height());
-  }
+  if (videoDecoder_) videoDecoder_->RestoreDrawing();
   {
     CAutoLock hold(&lock_);
     FollowSound();

@@ -64,16 +64,36 @@ int CVDEC::DecodeAndShow(int type, const uint8_t* data, int length, uint64_t tim
   return DecodePacket(type, CopyFrame(data, length), timeStamp);
 }
 
-void CVDEC::OnSize(int drawFlag, int width, int height) {
+bool CVDEC::FitDrawing(int drawFlag, int width, int height) {
+  if (initialised_ && (width != drawnWidth_ || height != drawnHeight_)) {
+    if (draw_) draw_->FreeDraw();
+    initialised_ = false;
+  }
+  if (initialised_) return false;
   SetSize(width, height);
-  if (!drawFlag) return;
-  if (owner_) owner_->PostInitDraw();
+  if (!drawFlag) return false;
   if (draw_) draw_->InitDraw(width, height);
+  drawnWidth_ = width;
+  drawnHeight_ = height;
   initialised_ = true;
+  return true;
+}
+
+void CVDEC::TellResized(bool resized) {
+  if (resized && owner_) owner_->PostInitDraw();
+}
+
+void CVDEC::RestoreDrawing() {
+  CAutoLock hold(&heldLock_);
+  if (initialised_ && draw_) draw_->InitDraw(drawnWidth_, drawnHeight_);
 }
 
 void CVDEC::Hold(const Planes& picture, PictureRef ref) {
   CAutoLock hold(&heldLock_);
+  HoldLocked(picture, std::move(ref));
+}
+
+void CVDEC::HoldLocked(const Planes& picture, PictureRef ref) {
   held_ = picture;
   heldBorrowed_ = picture.y && !ref;
   heldRef_ = std::move(ref);
@@ -118,10 +138,17 @@ void CVDEC::DropAhead() {
 }
 
 void CVDEC::Redraw() {
-  CAutoLock hold(&heldLock_);
-  if (!initialised_ || !held_.y || !draw_) return;
-  drawPending_ = false;
-  draw_->DrawYUV420(held_.y, held_.yStride, held_.u, held_.v, held_.uvStride, drawWord_, 0, 0);
+  bool resized = false;
+  {
+    CAutoLock hold(&heldLock_);
+    if (!initialised_ || !held_.y || !draw_) return;
+    drawPending_ = false;
+    // A picture decoded for a BMP file is held, not drawn, whatever size the
+    // drawing was set up for: it is set up for the picture's own size first.
+    resized = FitDrawing(1, held_.width, held_.height);
+    draw_->DrawYUV420(held_.y, held_.yStride, held_.u, held_.v, held_.uvStride, drawWord_, 0, 0);
+  }
+  TellResized(resized);
 }
 
 void CVDEC::Blank() {
@@ -190,15 +217,14 @@ void CVDEC::ShowPicture(int drawFlag, int width, int height, const uint8_t* y, i
 
 void CVDEC::Present(int drawFlag, const Planes& picture, uint64_t timeStamp, PictureRef ref) {
   const int width = picture.width, height = picture.height;
-  if (!initialised_) {
-    OnSize(drawFlag, width, height);
-  } else if (width != Width() || height != Height()) {
-    if (draw_) draw_->FreeDraw();
-    initialised_ = false;
-    OnSize(drawFlag, width, height);
+  bool resized = false;
+  {
+    CAutoLock hold(&heldLock_);
+    resized = FitDrawing(drawFlag, width, height);
+    // Held even when not drawn: the decoder reuses the previous planes now.
+    HoldLocked(picture, std::move(ref));
   }
-  // Held even when not drawn: the decoder reuses the previous planes now.
-  Hold(picture, std::move(ref));
+  TellResized(resized);
   if (!initialised_) return;
   if (draw_ && drawing_) {
     draw_->DrawYUV420(picture.y, picture.yStride, picture.u, picture.v, picture.uvStride, drawWord_,

@@ -1,7 +1,8 @@
 // The pictures of a channel through the _KAMU_* exports where they are
-// hardest to keep whole: key frames near the largest a plug-in delivers.
-// Drawing runs in GDI mode, where the display callback reports every
-// picture.
+// hardest to keep whole: key frames near the largest a plug-in delivers and
+// a picture size that changes mid-way while the program seeks and asks for
+// BMP files. Drawing runs in GDI mode, where the display callback reports
+// every drawing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "display/soft_display.h"
 #include "engine/fenu_mgr.h"
@@ -81,6 +83,38 @@ MediumOptions OneChannel(int seconds, int height, const std::vector<std::string>
   return options;
 }
 
+// What the display callback reports: time stamp (0 for a repaint) and the
+// size of the picture drawn.
+struct Drawn {
+  uint64_t timeStamp;
+  int width;
+  int height;
+};
+
+class Drawings {
+ public:
+  void Watch(CMulPlay* play) { _KAMU_SetDisplayCallBack(play, this, &Drawings::OnDisplay); }
+  std::vector<Drawn> seen() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return seen_;
+  }
+  size_t Count() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return seen_.size();
+  }
+
+ private:
+  static int OnDisplay(int, HDC, int width, int height, unsigned low, unsigned high, int, int, int,
+                       void* user) {
+    auto* self = static_cast<Drawings*>(user);
+    std::lock_guard<std::mutex> hold(self->mutex_);
+    self->seen_.push_back(Drawn{(uint64_t{high} << 32) | low, width, height});
+    return 0;
+  }
+  std::mutex mutex_;
+  std::vector<Drawn> seen_;
+};
+
 class KamuPictureTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -143,6 +177,82 @@ TEST_F(KamuPictureTest, KeyFramesNearThePlugInsLargestArePlayedWhole) {
     ASSERT_EQ(_KAMU_GetFrameBmp(group.play_, 1000, bmp.c_str()), 0);
     EXPECT_LT(MeanDifference(BmpRgb(bmp, 352, 288), reference), 2.0);
   }
+}
+
+// One ".h264" recording whose pictures are 352 x 288 for two seconds and
+// 352 x 144 after: the frames of a second recording, which starts where the
+// first ends, follow the first's. The header's end of the frame area (0:
+// the file's end) lets the reader find them. The path of the joined file.
+std::string JoinedRecording(const Medium& tall, const Medium& low, const std::string& folder) {
+  constexpr size_t kFrameArea = 65536;
+  constexpr size_t kFrameAreaEnd = 68;
+  const GeneratedRecording& first = tall.result.recordings.at(0);
+  std::vector<uint8_t> bytes = ReadAll(first.path);
+  const std::vector<uint8_t> second = ReadAll(low.result.recordings.at(0).path);
+  if (bytes.size() <= kFrameArea || second.size() <= kFrameArea) return "";
+  std::fill_n(bytes.begin() + kFrameAreaEnd, 4, 0);
+  bytes.insert(bytes.end(), second.begin() + kFrameArea, second.end());
+  fs::create_directories(folder);
+  const std::string path = folder + "/" + fs::path(first.path).filename().string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+// The held picture and the drawing change size together: a repaint draws
+// the held picture at its own size, also after a BMP file was written from
+// a part of the other size, and while the program seeks back and forth over
+// the change as the channel plays and repaints (under the sanitizers, a
+// repaint that read past a picture's planes would fail the run).
+TEST_F(KamuPictureTest, RepaintsDrawTheHeldPictureAtItsOwnSize) {
+  const Medium& tall = Keep(Generate("tall", OneChannel(2, 288, {"h264"})));
+  const Medium& low = Keep(Generate("low", OneChannel(2, 144, {"h264"}, 2)));
+  const std::string path = JoinedRecording(tall, low, tall.root + "/joined");
+  ASSERT_FALSE(path.empty());
+  Drawings drawings;
+  Group group({path});
+  ASSERT_EQ(group.Open(), 0);
+  drawings.Watch(group.play_);
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, 500), 0);
+  ASSERT_FALSE(drawings.seen().empty());
+  EXPECT_EQ(drawings.seen().back().height, 288);
+
+  // The BMP request holds a low picture while the drawing is set up for
+  // tall ones; the repaint that a setting asks for draws the low one.
+  const std::string bmp = tall.root + "/low.bmp";
+  ASSERT_EQ(_KAMU_GetFrameBmp(group.play_, 2500, bmp.c_str()), 0);
+  EXPECT_EQ(fs::file_size(bmp), 54u + 352 * 3 * 144);
+  const size_t before = drawings.Count();
+  ASSERT_EQ(_KAMU_SetMirrorMode(group.play_, 0, 1), 0);
+  ASSERT_TRUE(WaitFor([&] { return drawings.Count() > before; }, 10000)) << "no repaint";
+  const Drawn repaint = drawings.seen().at(before);
+  EXPECT_EQ(repaint.timeStamp, 0u);
+  EXPECT_EQ(repaint.width, 352);
+  EXPECT_EQ(repaint.height, 144);
+
+  // Seeks over the change while the channel plays and a setting changes
+  // between every two pictures.
+  ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
+  std::atomic<bool> seeking{true};
+  std::thread settings([&] {
+    for (int mirror = 0; seeking; mirror ^= 1) {
+      const size_t seen = drawings.Count();
+      _KAMU_SetMirrorMode(group.play_, 0, mirror);
+      WaitFor([&] { return !seeking || drawings.Count() > seen; }, 10000);
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    const size_t seen = drawings.Count();
+    ASSERT_EQ(_KAMU_SetPlayTime(group.play_, i % 2 == 0 ? 1800 : 2100), 0);
+    ASSERT_TRUE(WaitFor([&] { return drawings.Count() > seen + 3; }, 10000)) << "seek " << i;
+  }
+  seeking = false;
+  settings.join();
+  std::set<int> heights;
+  for (const Drawn& d : drawings.seen()) heights.insert(d.height);
+  EXPECT_EQ(heights, (std::set<int>{144, 288}));
 }
 
 }  // namespace
