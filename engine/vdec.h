@@ -70,7 +70,8 @@ class CVDEC {
   // until its next picture.
   void Blank();
   // Writes the held picture as a bottom-up 24-bit BMP: 0 written, 1 no
-  // picture or the file could not be written.
+  // picture or the file could not be written. The picture is copied first,
+  // so that a slow file holds up only the caller, never the decoding.
   int SaveBmp(const char* path);
   // Copies the held picture into the destination planes (conversion thread;
   // chroma planes of (width + 1) / 2 by (height + 1) / 2).
@@ -149,6 +150,8 @@ class CVDEC {
   // was, so that the channel is to be told (after the lock is let go).
   bool FitDrawing(int drawFlag, int width, int height);
   void TellResized(bool resized);
+  // Under heldLock_: the held picture, copied into planes of its own.
+  void CopyHeld(uint8_t* y, int yStride, uint8_t* u, uint8_t* v, int uvStride);
   // The held picture, read and changed only under heldLock_, which the
   // decoder takes before it hands over a picture: readers on other threads
   // never see planes the decoder has reused.

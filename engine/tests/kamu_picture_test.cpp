@@ -1,9 +1,12 @@
 // The pictures of a channel through the _KAMU_* exports where they are
-// hardest to keep whole: key frames near the largest a plug-in delivers and
-// a picture size that changes mid-way while the program seeks and asks for
-// BMP files. Drawing runs in GDI mode, where the display callback reports
-// every drawing.
+// hardest to keep whole: key frames near the largest a plug-in delivers, a
+// picture size that changes mid-way while the program seeks and asks for
+// BMP files, and a snapshot written to a file that takes its time. Drawing
+// runs in GDI mode, where the display callback reports every drawing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +59,8 @@ std::vector<uint8_t> BmpRgb(const std::string& path, int width, int height) {
   if (file.size() != 54 + row * height) return {};
   std::vector<uint8_t> rgb;
   for (int y = height - 1; y >= 0; --y) {
-    for (const uint8_t* bgr = file.data() + 54 + row * y; bgr < file.data() + 54 + row * y + 3 * width;
-         bgr += 3) {
+    for (const uint8_t* bgr = file.data() + 54 + row * y;
+         bgr < file.data() + 54 + row * y + 3 * width; bgr += 3) {
       rgb.insert(rgb.end(), {bgr[2], bgr[1], bgr[0]});
     }
   }
@@ -194,8 +197,9 @@ std::string JoinedRecording(const Medium& tall, const Medium& low, const std::st
   bytes.insert(bytes.end(), second.begin() + kFrameArea, second.end());
   fs::create_directories(folder);
   const std::string path = folder + "/" + fs::path(first.path).filename().string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -253,6 +257,40 @@ TEST_F(KamuPictureTest, RepaintsDrawTheHeldPictureAtItsOwnSize) {
   std::set<int> heights;
   for (const Drawn& d : drawings.seen()) heights.insert(d.height);
   EXPECT_EQ(heights, (std::set<int>{144, 288}));
+}
+
+// A snapshot to a FIFO that nobody drains holds up its writer only: the
+// channel goes on drawing pictures meanwhile, and the file is whole once
+// it is read.
+TEST_F(KamuPictureTest, ASlowSnapshotLeavesTheChannelDrawing) {
+  const Medium& medium = Keep(Generate("snapshot", OneChannel(5, 288, {"grec"})));
+  Group group({medium.result.recordings.at(0).path});
+  ASSERT_EQ(group.Open(), 0);
+  group.Watch();
+  ASSERT_EQ(_KAMU_Play(group.play_), 0);
+  ASSERT_TRUE(WaitFor([&] { return group.ShownCount(0) > 0; }, 10000));
+
+  const std::string fifo = medium.root + "/snapshot.bmp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<int> result{-1};
+  std::thread snapshot([&] { result = _KAMU_CaptureBMP(group.play_, 0, fifo.c_str()); });
+  // Opening for reading returns once the snapshot has opened the file to
+  // write; the 304,182 bytes do not fit the pipe, so the write waits until
+  // they are read.
+  const int in = open(fifo.c_str(), O_RDONLY);
+  ASSERT_GE(in, 0);
+  const int before = group.ShownCount(0);
+  EXPECT_TRUE(WaitFor([&] { return group.ShownCount(0) > before + 5; }, 20000))
+      << "the channel stood still while the snapshot was written";
+  EXPECT_EQ(result, -1) << "the snapshot did not wait for its reader";
+  std::vector<uint8_t> file;
+  char buffer[65536];
+  for (ssize_t n; (n = read(in, buffer, sizeof(buffer))) > 0;)
+    file.insert(file.end(), buffer, buffer + n);
+  close(in);
+  snapshot.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(file.size(), 54u + 352 * 3 * 288);
 }
 
 }  // namespace
