@@ -21,6 +21,7 @@
 
 #include "engine/fenu_mgr.h"
 #include "engine/kamu_convert.h"
+#include "engine/tests/shell_output.h"
 #include "tools/medium/medium_generator.h"
 
 namespace fs = std::filesystem;
@@ -33,16 +34,6 @@ constexpr int kFrames = kSeconds * kFps;
 // ".avi" recordings declare G.726 sound: the generator gives their odd
 // channels (this one and 1) 40 kbit/s, their even ones 16 kbit/s.
 constexpr int kG726Channel = 3;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "popen failed";
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 

@@ -16,9 +16,9 @@
 #include <set>
 #include <thread>
 
-#include "display/soft_display.h"
 #include "engine/fenu_mgr.h"
 #include "engine/tests/play_group.h"
+#include "engine/tests/shell_output.h"
 
 namespace fs = std::filesystem;
 
@@ -26,16 +26,6 @@ namespace {
 
 constexpr int kFps = 25;
 constexpr int kLargeKeyFrameBytes = 450000;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "popen failed";
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -120,17 +110,8 @@ class Drawings {
 
 class KamuPictureTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    vexo::DisplayCaps gdi;
-    gdi.present = false;
-    vexo::CSoftDisplay::SetDeviceCaps(gdi);
-    ASSERT_EQ(_KAMU_Initialize(), 0);
-    CFenuMgr::GetInstance()->LoadPluginsFrom(std::string(TARNVIEW_BIN_DIR) + "/");
-  }
-  static void TearDownTestSuite() {
-    _KAMU_UnInitialize();
-    vexo::CSoftDisplay::SetDeviceCaps(vexo::DisplayCaps{});
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(StartPlaying()); }
+  static void TearDownTestSuite() { StopPlaying(); }
   void SetUp() override {
     if (CFenuMgr::GetInstance()->Count() < 4) GTEST_SKIP() << "plug-ins are not built";
   }

@@ -48,11 +48,7 @@ std::vector<std::string> PathsOf(const std::vector<GeneratedRecording>& recordin
 class KamuPlayTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    vexo::DisplayCaps gdi;
-    gdi.present = false;
-    vexo::CSoftDisplay::SetDeviceCaps(gdi);
-    ASSERT_EQ(_KAMU_Initialize(), 0);
-    CFenuMgr::GetInstance()->LoadPluginsFrom(std::string(TARNVIEW_BIN_DIR) + "/");
+    ASSERT_TRUE(StartPlaying());
 
     MediumOptions plain = SmallMedium(5, 2, {"grec", "264"});
     grec_ = Generate("grec", plain).release();
@@ -70,8 +66,7 @@ class KamuPlayTest : public testing::Test {
       delete m;
     }
     grec_ = encrypted_ = nullptr;
-    _KAMU_UnInitialize();
-    vexo::CSoftDisplay::SetDeviceCaps(vexo::DisplayCaps{});
+    StopPlaying();
   }
   void SetUp() override {
     ASSERT_TRUE(grec_ && encrypted_);

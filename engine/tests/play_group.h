@@ -19,11 +19,30 @@
 #include <vector>
 
 #include "display/paint_context.h"
+#include "display/soft_display.h"
+#include "engine/fenu_mgr.h"
 #include "engine/kamu.h"
 #include "platform/window/offscreen_window.h"
 #include "tools/medium/medium_generator.h"
 
 inline constexpr uint32_t kSizeMessage = WM_USER + 77;
+
+// Starts the engine for the play tests, with the build's plug-ins, drawing
+// in GDI mode, where the display callback reports every picture; false when
+// it does not start.
+inline bool StartPlaying() {
+  vexo::DisplayCaps gdi;
+  gdi.present = false;
+  vexo::CSoftDisplay::SetDeviceCaps(gdi);
+  if (_KAMU_Initialize() != 0) return false;
+  CFenuMgr::GetInstance()->LoadPluginsFrom(std::string(TARNVIEW_BIN_DIR) + "/");
+  return true;
+}
+
+inline void StopPlaying() {
+  _KAMU_UnInitialize();
+  vexo::CSoftDisplay::SetDeviceCaps(vexo::DisplayCaps{});
+}
 
 inline void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
