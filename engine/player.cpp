@@ -127,9 +127,7 @@ int CPlayer::Play() {
   ClearQueues();
   // Stop released the drawing surfaces; a known picture size sets them up
   // again, as no size change will.
-  if (videoDecoder_ && videoDecoder_->IsInitialised()) {
-    draw_.InitDraw(videoDecoder_->Width(), videoDecoder_->Height());
-  }
+  if (videoDecoder_) videoDecoder_->RestoreDrawing();
   {
     CAutoLock hold(&lock_);
     FollowSound();
@@ -443,7 +441,8 @@ bool CPlayer::ReadFrames(int count, bool keyOnly) {
 void CPlayer::Route(const FrameRecord& record) {
   if (record.length == 0 || !record.data) return;
   if (record.type != kFrameAudio) {
-    if (record.length > kMaxFrameBytes) return;
+    // Each frame gets a packet of its own length: whatever a plug-in
+    // delivers is played.
     videoQueue_.Push(
         FrameQueueEntry{static_cast<int32_t>(record.type), record.length, record.timeStamp},
         record.data);

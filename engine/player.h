@@ -27,8 +27,6 @@ class CMulPlay;
 
 class CPlayer : public CChannelOwner {
  public:
-  // Longer frames are passed over as the reader reads them.
-  static constexpr uint32_t kMaxFrameBytes = 409600;
   // Once a picture is due, the reader decodes it together with those that
   // follow within this span, at most this many: back to back, the decoder
   // finds its tables and the reference pictures still in the caches, where

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/audio_decoder_choice.h"
 #include "engine/fenu_mgr.h"
@@ -12,7 +13,6 @@ constexpr int kVideoEntries = 300;
 constexpr uint32_t kVideoBytes = 1536000;
 constexpr int kAudioEntries = 1000;
 constexpr uint32_t kAudioBytes = 512000;
-constexpr uint32_t kFrameBufferBytes = 409600;
 constexpr int kReadAhead = 40;
 constexpr int32_t kVideoTypes[] = {kFrameKeyVideo, kFrameVideo};
 constexpr int32_t kAudioTypes[] = {kFrameAudio};
@@ -47,7 +47,6 @@ int CSrcFile::Open(const char* plugin, const char* path, int channel, bool reenc
   vdec_->Open();
   adec_ = ChooseAudioDecoderAtOpen(codec_, variant_);
   video_.Init(kVideoEntries, kVideoBytes);
-  frame_.assign(kFrameBufferBytes, 0);
   fenu_->SeekBegin();
   if (!DecodeFirstPicture()) {
     Close();
@@ -59,10 +58,10 @@ int CSrcFile::Open(const char* plugin, const char* path, int channel, bool reenc
 bool CSrcFile::DecodeFirstPicture() {
   if (!endOfFile_) ReadFrames(kReadAhead, kVideoPairs);
   FrameQueueEntry entry;
-  while (vdec_->Width() == 0 && video_.Pop(entry, frame_.data(), kFrameBufferBytes)) {
+  CPacket frame;
+  while (vdec_->Width() == 0 && video_.Take(entry, frame)) {
     if (endTimeStamp_ != 0 && entry.timeStamp > endTimeStamp_) break;
-    vdec_->DecodeAndShow(entry.type, frame_.data(), static_cast<int>(entry.length),
-                         entry.timeStamp);
+    vdec_->DecodePacket(entry.type, std::move(frame), entry.timeStamp);
   }
   width_ = vdec_->Width();
   height_ = vdec_->Height();
@@ -73,8 +72,9 @@ void CSrcFile::Close() {
   fenu_.reset();
   vdec_.reset();
   adec_.reset();
-  video_.Free();
+  video_.Clear();
   audio_.Free();
+  frame_ = CPacket{};
   holding_ = false;
   endOfFile_ = false;
   frameLength_ = 0;
@@ -95,6 +95,7 @@ uint64_t CSrcFile::Prime(uint64_t timeStamp, uint64_t endTimeStamp) {
   endTimeStamp_ = endTimeStamp;
   endOfFile_ = false;
   holding_ = false;
+  frame_ = CPacket{};
   frameLength_ = 0;
   frameType_ = -1;
   video_.Clear();
@@ -136,8 +137,6 @@ bool CSrcFile::Route(const FrameRecord& record) {
     return true;
   }
   if (!IsVideo(record.type)) return true;  // info blocks are not converted
-  // Frames longer than the frame buffer could never be taken.
-  if (record.length > kFrameBufferBytes) return true;
   const FrameQueueEntry entry{static_cast<int32_t>(record.type), record.length, record.timeStamp};
   if (video_.Push(entry, record.data)) return true;
   held_ = entry;
@@ -182,14 +181,16 @@ int CSrcFile::Advance(uint64_t clock, bool catchUp, bool* taken) {
 
 void CSrcFile::Take() {
   FrameQueueEntry entry{};
-  video_.Pop(entry, frame_.data(), kFrameBufferBytes);
+  CPacket frame;
+  video_.Take(entry, frame);
   frameLength_ = entry.length;
   frameType_ = entry.type;
   if (reencode_) {
-    vdec_->DecodeAndShow(entry.type, frame_.data(), static_cast<int>(entry.length),
-                         entry.timeStamp);
-  } else if (entry.length >= 4) {
-    std::copy(kStartCode, kStartCode + 4, frame_.begin());
+    // The decoder keeps the picture; the frame itself is not needed again.
+    vdec_->DecodePacket(entry.type, std::move(frame), entry.timeStamp);
+  } else {
+    if (entry.length >= 4) std::copy(kStartCode, kStartCode + 4, frame.Data());
+    frame_ = std::move(frame);
   }
 }
 

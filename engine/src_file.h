@@ -11,6 +11,7 @@
 #include "engine/adec.h"
 #include "engine/fenu.h"
 #include "engine/frame_queue.h"
+#include "engine/packet_queue.h"
 #include "engine/vdec_his.h"
 
 class CSrcFile {
@@ -47,8 +48,8 @@ class CSrcFile {
   // queued.
   int DecodeVoiceBlock(int16_t* pcm, int* bytes, uint64_t from, uint64_t until);
 
-  // The frame taken last, starting with a 4-byte start code.
-  const uint8_t* FrameData() const { return frame_.data(); }
+  // The frame taken last when copying, starting with a 4-byte start code.
+  const uint8_t* FrameData() const { return frame_.Data(); }
   uint32_t FrameLength() const { return frameLength_; }
   bool FrameIsKey() const { return frameType_ == 0; }
 
@@ -79,9 +80,10 @@ class CSrcFile {
   bool audioOn_ = false;
   CFrameQueue audio_;
   std::unique_ptr<CADEC> adec_;
-  CFrameQueue video_;
+  // Frames of any length a plug-in delivers, each in its own packet.
+  CPacketQueue video_;
   std::unique_ptr<CVDECHis> vdec_;
-  std::vector<uint8_t> frame_;
+  CPacket frame_;
   uint32_t frameLength_ = 0;
   int frameType_ = -1;
   // A video frame read while the queue had no room, pushed before the next read.

@@ -15,6 +15,19 @@ namespace {
 // Chroma planes cover odd edges: half the size, rounded up.
 int ChromaSize(int size) { return (size + 1) / 2; }
 
+// A picture's planes packed in one buffer: Y, then U, then V, each row as
+// long as the plane is wide.
+struct PackedLayout {
+  explicit PackedLayout(int width, int height)
+      : lumaBytes(static_cast<size_t>(width) * height),
+        chromaStride(ChromaSize(width)),
+        chromaBytes(static_cast<size_t>(chromaStride) * ChromaSize(height)) {}
+  size_t Bytes() const { return lumaBytes + 2 * chromaBytes; }
+  size_t lumaBytes;
+  int chromaStride;
+  size_t chromaBytes;
+};
+
 void CopyPlane(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, int width,
                int rows) {
   for (int row = 0; row < rows; ++row) {
@@ -53,6 +66,29 @@ void FillBmpHeader(uint8_t* h, int width, int height, uint32_t imageBytes) {
   PutLe32(h + 34, imageBytes);
 }
 
+// Writes a picture packed as PackedLayout describes as a bottom-up 24-bit
+// BMP file: 0 written, 1 not.
+int WriteBmp(const char* path, const uint8_t* planes, int width, int height) {
+  const PackedLayout layout(width, height);
+  const uint8_t* u = planes + layout.lumaBytes;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3 * height);
+  _VEXO_yv12_to_rgb24_c(rgb.data(), width, planes, u, u + layout.chromaBytes, width,
+                        layout.chromaStride, width, height);
+  // Rows are padded to four bytes with zeros.
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  const size_t paddedRow = (rowBytes + 3) & ~size_t{3};
+  std::vector<uint8_t> file(kBmpHeaderBytes + paddedRow * height, 0);
+  FillBmpHeader(file.data(), width, height, static_cast<uint32_t>(paddedRow * height));
+  for (int row = 0; row < height; ++row) {
+    std::memcpy(file.data() + kBmpHeaderBytes + paddedRow * row,
+                rgb.data() + rowBytes * (height - 1 - row), rowBytes);
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(path, "wb"), &std::fclose);
+  if (!out) return 1;
+  const bool written = std::fwrite(file.data(), 1, file.size(), out.get()) == file.size();
+  return written && std::fclose(out.release()) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int CVDEC::DecodeToBmp(int type, const uint8_t* data, int length, uint64_t timeStamp,
@@ -64,16 +100,36 @@ int CVDEC::DecodeAndShow(int type, const uint8_t* data, int length, uint64_t tim
   return DecodePacket(type, CopyFrame(data, length), timeStamp);
 }
 
-void CVDEC::OnSize(int drawFlag, int width, int height) {
+bool CVDEC::FitDrawing(int drawFlag, int width, int height) {
+  if (initialised_ && (width != drawnWidth_ || height != drawnHeight_)) {
+    if (draw_) draw_->FreeDraw();
+    initialised_ = false;
+  }
+  if (initialised_) return false;
   SetSize(width, height);
-  if (!drawFlag) return;
-  if (owner_) owner_->PostInitDraw();
+  if (!drawFlag) return false;
   if (draw_) draw_->InitDraw(width, height);
+  drawnWidth_ = width;
+  drawnHeight_ = height;
   initialised_ = true;
+  return true;
+}
+
+void CVDEC::TellResized(bool resized) {
+  if (resized && owner_) owner_->PostInitDraw();
+}
+
+void CVDEC::RestoreDrawing() {
+  CAutoLock hold(&heldLock_);
+  if (initialised_ && draw_) draw_->InitDraw(drawnWidth_, drawnHeight_);
 }
 
 void CVDEC::Hold(const Planes& picture, PictureRef ref) {
   CAutoLock hold(&heldLock_);
+  HoldLocked(picture, std::move(ref));
+}
+
+void CVDEC::HoldLocked(const Planes& picture, PictureRef ref) {
   held_ = picture;
   heldBorrowed_ = picture.y && !ref;
   heldRef_ = std::move(ref);
@@ -118,10 +174,17 @@ void CVDEC::DropAhead() {
 }
 
 void CVDEC::Redraw() {
-  CAutoLock hold(&heldLock_);
-  if (!initialised_ || !held_.y || !draw_) return;
-  drawPending_ = false;
-  draw_->DrawYUV420(held_.y, held_.yStride, held_.u, held_.v, held_.uvStride, drawWord_, 0, 0);
+  bool resized = false;
+  {
+    CAutoLock hold(&heldLock_);
+    if (!initialised_ || !held_.y || !draw_) return;
+    drawPending_ = false;
+    // A picture decoded for a BMP file is held, not drawn, whatever size the
+    // drawing was set up for: it is set up for the picture's own size first.
+    resized = FitDrawing(1, held_.width, held_.height);
+    draw_->DrawYUV420(held_.y, held_.yStride, held_.u, held_.v, held_.uvStride, drawWord_, 0, 0);
+  }
+  TellResized(resized);
 }
 
 void CVDEC::Blank() {
@@ -129,13 +192,13 @@ void CVDEC::Blank() {
     CAutoLock hold(&heldLock_);
     if (!held_.y) return;
     // The decoder's planes stay as they are: the black picture is our own.
-    const size_t w = held_.width, h = held_.height;
-    const size_t cw = ChromaSize(held_.width), ch = ChromaSize(held_.height);
-    blank_.assign(w * h, 0);
-    blank_.resize(w * h + 2 * cw * ch, 128);
-    const uint8_t* u = blank_.data() + w * h;
-    held_ = Planes{blank_.data(),        u,           u + cw * ch, held_.width,
-                   static_cast<int>(cw), held_.width, held_.height};
+    const PackedLayout layout(held_.width, held_.height);
+    blank_.assign(layout.lumaBytes, 0);
+    blank_.resize(layout.Bytes(), 128);
+    const uint8_t* u = blank_.data() + layout.lumaBytes;
+    held_ =
+        Planes{blank_.data(), u,           u + layout.chromaBytes, held_.width, layout.chromaStride,
+               held_.width,   held_.height};
     heldRef_ = NoRef();
     heldBorrowed_ = false;
   }
@@ -144,6 +207,10 @@ void CVDEC::Blank() {
 
 void CVDEC::CopyTo(uint8_t* y, int yStride, uint8_t* u, uint8_t* v, int uvStride) {
   CAutoLock hold(&heldLock_);
+  CopyHeld(y, yStride, u, v, uvStride);
+}
+
+void CVDEC::CopyHeld(uint8_t* y, int yStride, uint8_t* u, uint8_t* v, int uvStride) {
   if (!held_.y) return;
   const int cw = ChromaSize(held_.width), ch = ChromaSize(held_.height);
   CopyPlane(y, yStride, held_.y, held_.yStride, held_.width, held_.height);
@@ -152,25 +219,22 @@ void CVDEC::CopyTo(uint8_t* y, int yStride, uint8_t* u, uint8_t* v, int uvStride
 }
 
 int CVDEC::SaveBmp(const char* path) {
-  CAutoLock hold(&heldLock_);
-  if (!held_.y || !path) return 1;
-  const int width = held_.width, height = held_.height;
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3 * height);
-  _VEXO_yv12_to_rgb24_c(rgb.data(), width, held_.y, held_.u, held_.v, held_.yStride, held_.uvStride,
-                        width, height);
-  // Rows are padded to four bytes with zeros.
-  const size_t rowBytes = static_cast<size_t>(width) * 3;
-  const size_t paddedRow = (rowBytes + 3) & ~size_t{3};
-  std::vector<uint8_t> file(kBmpHeaderBytes + paddedRow * height, 0);
-  FillBmpHeader(file.data(), width, height, static_cast<uint32_t>(paddedRow * height));
-  for (int row = 0; row < height; ++row) {
-    std::memcpy(file.data() + kBmpHeaderBytes + paddedRow * row,
-                rgb.data() + rowBytes * (height - 1 - row), rowBytes);
+  if (!path) return 1;
+  // The reader needs the lock for every picture it shows: it is held for
+  // the copy only, not while the file is converted and written.
+  int width = 0, height = 0;
+  std::vector<uint8_t> planes;
+  {
+    CAutoLock hold(&heldLock_);
+    if (!held_.y) return 1;
+    width = held_.width;
+    height = held_.height;
+    const PackedLayout layout(width, height);
+    planes.resize(layout.Bytes());
+    uint8_t* u = planes.data() + layout.lumaBytes;
+    CopyHeld(planes.data(), width, u, u + layout.chromaBytes, layout.chromaStride);
   }
-  std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(path, "wb"), &std::fclose);
-  if (!out) return 1;
-  const bool written = std::fwrite(file.data(), 1, file.size(), out.get()) == file.size();
-  return written && std::fclose(out.release()) == 0 ? 0 : 1;
+  return WriteBmp(path, planes.data(), width, height);
 }
 
 void CVDEC::ShowPicture(int drawFlag, int width, int height, const uint8_t* y, int yStride,
@@ -190,15 +254,14 @@ void CVDEC::ShowPicture(int drawFlag, int width, int height, const uint8_t* y, i
 
 void CVDEC::Present(int drawFlag, const Planes& picture, uint64_t timeStamp, PictureRef ref) {
   const int width = picture.width, height = picture.height;
-  if (!initialised_) {
-    OnSize(drawFlag, width, height);
-  } else if (width != Width() || height != Height()) {
-    if (draw_) draw_->FreeDraw();
-    initialised_ = false;
-    OnSize(drawFlag, width, height);
+  bool resized = false;
+  {
+    CAutoLock hold(&heldLock_);
+    resized = FitDrawing(drawFlag, width, height);
+    // Held even when not drawn: the decoder reuses the previous planes now.
+    HoldLocked(picture, std::move(ref));
   }
-  // Held even when not drawn: the decoder reuses the previous planes now.
-  Hold(picture, std::move(ref));
+  TellResized(resized);
   if (!initialised_) return;
   if (draw_ && drawing_) {
     draw_->DrawYUV420(picture.y, picture.yStride, picture.u, picture.v, picture.uvStride, drawWord_,

@@ -54,8 +54,13 @@ class CVDEC {
   void SetDraw(CDraw* draw) { draw_ = draw; }
   void SetOwner(CChannelOwner* owner) { owner_ = owner; }
 
-  // Draws the held picture again (a setting changed, or it was not drawn).
+  // Draws the held picture again (a setting changed, or it was not drawn);
+  // any thread. A picture held at another size than the drawing's (one
+  // written to a BMP file) sets the drawing up for its own size first.
   void Redraw();
+  // Sets the drawing up again for the size it was last set up for, after
+  // its surfaces were released; nothing before the first picture.
+  void RestoreDrawing();
   // Whether the pictures shown from now on are drawn; those that are not
   // are still held.
   void SetDrawing(bool drawing) { drawing_ = drawing; }
@@ -65,7 +70,8 @@ class CVDEC {
   // until its next picture.
   void Blank();
   // Writes the held picture as a bottom-up 24-bit BMP: 0 written, 1 no
-  // picture or the file could not be written.
+  // picture or the file could not be written. The picture is copied first,
+  // so that a slow file holds up only the caller, never the decoding.
   int SaveBmp(const char* path);
   // Copies the held picture into the destination planes (conversion thread;
   // chroma planes of (width + 1) / 2 by (height + 1) / 2).
@@ -75,16 +81,12 @@ class CVDEC {
   // so width and height always belong to the same picture.
   int Width() const { return static_cast<int>(size_.load() >> 32); }
   int Height() const { return static_cast<int>(size_.load() & 0xFFFFFFFF); }
-  bool IsInitialised() const { return initialised_; }
 
  protected:
   // The planes handed to ShowPicture and KeepAndSave are held, not copied:
   // a decoder keeps them unchanged until its next picture is handed over,
   // however many frames give none, and lets them go only after LetGo().
   //
-  // Stores the size; with drawFlag also tells the channel and sets the
-  // drawing up for it.
-  void OnSize(int drawFlag, int width, int height);
   // Sets the drawing up again when the size changed, then draws and holds
   // the picture while drawing is set up; while decoding ahead, the picture
   // waits instead, under a reference of its own.
@@ -139,13 +141,29 @@ class CVDEC {
   // Holds the planes, owned by ref or, without one, borrowed from the
   // decoder until its next picture.
   void Hold(const Planes& picture, PictureRef ref);
+  // Under heldLock_: the same, for a caller that holds it.
+  void HoldLocked(const Planes& picture, PictureRef ref);
   // Draws and holds the picture as ShowPicture describes.
   void Present(int drawFlag, const Planes& picture, uint64_t timeStamp, PictureRef ref);
+  // Under heldLock_: when the drawing is not set up for this size, stores
+  // the size and, with drawFlag, sets the drawing up for it; true when it
+  // was, so that the channel is to be told (after the lock is let go).
+  bool FitDrawing(int drawFlag, int width, int height);
+  void TellResized(bool resized);
+  // Under heldLock_: the held picture, copied into planes of its own.
+  void CopyHeld(uint8_t* y, int yStride, uint8_t* u, uint8_t* v, int uvStride);
   // The held picture, read and changed only under heldLock_, which the
   // decoder takes before it hands over a picture: readers on other threads
   // never see planes the decoder has reused.
+  //
+  // The drawing's set-up size changes under the same lock together with the
+  // held picture, so that a redraw on another thread never draws planes
+  // smaller than the drawing reads.
   CMutexLock heldLock_;
   Planes held_;
+  // The picture size the drawing is set up for; 0 x 0 before it is.
+  int drawnWidth_ = 0;
+  int drawnHeight_ = 0;
   PictureRef heldRef_ = NoRef();
   // The held planes are the decoder's last picture, borrowed.
   bool heldBorrowed_ = false;

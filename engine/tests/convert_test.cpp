@@ -21,6 +21,7 @@
 
 #include "engine/fenu_mgr.h"
 #include "engine/kamu_convert.h"
+#include "engine/tests/shell_output.h"
 #include "tools/medium/medium_generator.h"
 
 namespace fs = std::filesystem;
@@ -33,16 +34,6 @@ constexpr int kFrames = kSeconds * kFps;
 // ".avi" recordings declare G.726 sound: the generator gives their odd
 // channels (this one and 1) 40 kbit/s, their even ones 16 kbit/s.
 constexpr int kG726Channel = 3;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "popen failed";
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
@@ -172,10 +163,12 @@ class ConvertTest : public testing::Test {
   }
 
   // One recording per channel (".avi" unless told); every medium starts at
-  // the same time, and its channels at the offsets given.
+  // the same time, and its channels at the offsets given. Key frames are
+  // filled up to keyFrameBytes when it is not 0.
   static std::vector<std::string> Generate(const std::string& name, int channels, int width,
                                            int height, const std::string& format = "avi",
-                                           const std::vector<int>& startOffsetsMs = {}) {
+                                           const std::vector<int>& startOffsetsMs = {},
+                                           int keyFrameBytes = 0) {
     MediumOptions options;
     options.root = *folder_ + name;
     options.channels = channels;
@@ -186,6 +179,7 @@ class ConvertTest : public testing::Test {
     options.fps = kFps;
     options.formats = {format};
     options.startOffsetsMs = startOffsetsMs;
+    options.keyFrameBytes = keyFrameBytes;
     MediumResult result;
     std::string error;
     EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
@@ -280,6 +274,30 @@ TEST_F(ConvertTest, CopyModeWritesTheFirstChannelsFramesUnchanged) {
   EXPECT_EQ(keys, sourceKeys);
   ASSERT_FALSE(report.progress.empty());
   EXPECT_EQ(report.progress.front(), 0);
+}
+
+// Key frames filled to 450,000 bytes are copied and re-encoded like any
+// other frame.
+TEST_F(ConvertTest, KeyFramesNearThePlugInsLargestAreConverted) {
+  constexpr int kKeyFrameBytes = 450000;
+  const std::vector<std::string> source =
+      Generate("large-keys", 1, 352, 288, "avi", {}, kKeyFrameBytes);
+  ASSERT_GT(fs::file_size(source[0]), uint64_t{kSeconds} * kKeyFrameBytes)
+      << "the key frames were not filled";
+  for (const int codec : {0, 1}) {
+    SCOPED_TRACE(codec == 0 ? "copied" : "re-encoded");
+    Job job{{source[0]}, codec, 0};
+    const std::string out = Out("large-keys-" + std::to_string(codec) + ".avi");
+    Report report;
+    ASSERT_EQ(Convert(job, out, report), 0);
+    EXPECT_EQ(Probe(out, "v:0")["nb_frames"], std::to_string(kFrames));
+    EXPECT_EQ(DecodeErrors(out), "");
+    if (codec == 0) {
+      EXPECT_TRUE(VideoBytes(out) == VideoBytes(source[0]));
+    } else {
+      EXPECT_GT(CellPsnr(out, source[0], 352, 288, 0, 0), 30.0);
+    }
+  }
 }
 
 TEST_F(ConvertTest, MosaicShowsEveryChannelInItsCell) {

@@ -24,6 +24,7 @@ bool CChannelSource::Open(const RecordingInfo& info, std::string* error) {
   picture_ = std::make_unique<Yuv420Picture>(info.width, info.height);
   videoFrames_ = static_cast<int64_t>(info.seconds) * info.fps;
   audioRecords_ = static_cast<int64_t>(info.seconds) * 1000000 / kAudioRecordMicros;
+  video_.FillKeyFramesTo(static_cast<size_t>(info.keyFrameBytes));
   return video_.Open(info.width, info.height, info.fps, info.realistic ? RealisticBitRate(info) : 0,
                      error) &&
          voice_.Open(info.voice, info.channel, error);

@@ -141,6 +141,9 @@ std::string ValidateOptions(const MediumOptions& o) {
     return "the picture size must be even, 16-4096";
   }
   if (o.fps < 1 || o.fps > 60) return "frames per second must be 1-60";
+  if (o.keyFrameBytes < 0 || o.keyFrameBytes > kMaxKeyFrameBytes) {
+    return "key frames are filled up to at most " + std::to_string(kMaxKeyFrameBytes) + " bytes";
+  }
   if (o.formats.empty()) return "no format chosen";
   for (const std::string& format : o.formats) {
     const std::unique_ptr<CMultiChannelWriter> multi = CreateMultiChannelWriter(format);
@@ -204,6 +207,7 @@ bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::str
     info.width = options.width;
     info.height = options.height;
     info.realistic = options.realistic;
+    info.keyFrameBytes = options.keyFrameBytes;
     info.firstTimeStamp = static_cast<uint64_t>(periodStart) * 1000000;
     info.password = options.password;
     const std::string dayFolder = root + DayFolderName(info.start) + "/";

@@ -7,6 +7,8 @@
 
 #include "platform/core/win_types.h"
 
+constexpr int kMaxKeyFrameBytes = 500000;
+
 struct MediumOptions {
   std::string root;  // folder that receives the day folders
   int channels = 4;  // 1-16; at most 10 for formats that name the channel by one digit
@@ -19,6 +21,10 @@ struct MediumOptions {
   // at 704x576 and 25 fps, in proportion at other sizes) in place of the
   // test picture.
   bool realistic = false;
+  // Key frames are filled up to this many bytes with filler data, as a
+  // constant-rate camera's encoder fills them; 0 leaves them as encoded.
+  // At most kMaxKeyFrameBytes, which every format's reader takes whole.
+  int keyFrameBytes = 0;
   // Start of the first period (UTC); periods follow each other a minute apart
   // after the end of the previous one.
   SYSTEMTIME start{2013, 5, 1, 6, 10, 0, 0, 0};

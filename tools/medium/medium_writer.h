@@ -23,6 +23,7 @@ struct RecordingInfo {
   int width = 0;
   int height = 0;
   bool realistic = false;       // camera-like content at a camera's bit rate
+  int keyFrameBytes = 0;        // key frames filled up to this length; 0: as encoded
   uint64_t firstTimeStamp = 0;  // the period's start: microseconds since 1970, UTC
   int startOffsetMs = 0;        // the first frame comes this long after firstTimeStamp
   VoiceCodec voice = VoiceCodec::kAdpcm;

@@ -15,6 +15,17 @@ std::string AvError(const char* what, int code) {
   return std::string(what) + ": " + text;
 }
 
+// Appends a filler data unit (type 12) that brings the access unit to bytes:
+// a start code, its header, 0xFF bytes and the stop bit. Nothing when less
+// than the smallest unit is missing.
+void FillTo(std::vector<uint8_t>& unit, size_t bytes) {
+  constexpr uint8_t kFillerStart[] = {0, 0, 0, 1, 0x0C};
+  if (unit.size() + sizeof(kFillerStart) + 1 > bytes) return;
+  unit.insert(unit.end(), kFillerStart, kFillerStart + sizeof(kFillerStart));
+  unit.resize(bytes - 1, 0xFF);
+  unit.push_back(0x80);
+}
+
 }  // namespace
 
 CVideoEncoder::CVideoEncoder() = default;
@@ -102,5 +113,6 @@ bool CVideoEncoder::Encode(const Yuv420Picture& picture, bool key, EncodedPictur
   out.key = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
   out.data.assign(packet_->data, packet_->data + packet_->size);
   av_packet_unref(packet_);
+  if (out.key) FillTo(out.data, keyFrameBytes_);
   return true;
 }

@@ -31,6 +31,9 @@ class CVideoEncoder {
   // bitRate (bits a second) holds the stream near that rate, as a camera's
   // encoder does; 0 encodes at a constant quality.
   bool Open(int width, int height, int fps, int bitRate, std::string* error);
+  // Key frames shorter than bytes get a filler data unit that brings them to
+  // that length; decoders pass it over. 0 (the default) adds none.
+  void FillKeyFramesTo(size_t bytes) { keyFrameBytes_ = bytes; }
   // Encodes one picture; key forces an IDR picture. Exactly one access unit
   // comes back per picture.
   bool Encode(const Yuv420Picture& picture, bool key, EncodedPicture& out, std::string* error);
@@ -40,4 +43,5 @@ class CVideoEncoder {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   int64_t nextPts_ = 0;
+  size_t keyFrameBytes_ = 0;
 };

@@ -133,6 +133,8 @@ TEST(MediumGenerator, RefusesBadOptions) {
        },
        "more start offsets"},
       {[](MediumOptions& o) { o.startOffsetsMs = {-1}; }, "start offsets must be"},
+      {[](MediumOptions& o) { o.keyFrameBytes = -1; }, "key frames are filled"},
+      {[](MediumOptions& o) { o.keyFrameBytes = kMaxKeyFrameBytes + 1; }, "key frames are filled"},
   };
   for (const auto& c : cases) {
     MediumOptions o = TinyOptions("/nonexistent/never");
