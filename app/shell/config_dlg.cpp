@@ -25,6 +25,7 @@ namespace {
 constexpr int kTextRestart = 10606;
 constexpr int kTextLeftRange = 10628;
 constexpr int kTextTopRange = 10629;
+constexpr int kTextNotCleared = 10656;
 constexpr int kMaxLeft = 720;
 constexpr int kMaxTop = 576;
 
@@ -220,7 +221,13 @@ void CConfigDlg::OnWindowCountChanged(int selection) {
 }
 
 void CConfigDlg::OnClearPassword() {
-  CSetting::GetInstance()->ClearSavedPassword();
+  CSetting* setting = CSetting::GetInstance();
+  if (!setting->ClearSavedPassword()) {
+    // Still remembered: the button stays for another try.
+    AfxMessageBox(UiText(kTextNotCleared) + "\n" +
+                  QString::fromStdString(setting->GetPasswordFilePath()));
+    return;
+  }
   clearPassword_->setEnabled(false);
 }
 

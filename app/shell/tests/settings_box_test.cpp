@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <cstring>
+#include <filesystem>
 
 #include "app/core/setting.h"
 #include "app/core/user_mgr.h"
@@ -249,6 +251,40 @@ TEST_F(SettingsBoxTest, UserTabShowsTheUserListToTheAdministratorOnly) {
       return int(IDCANCEL);
     });
   }
+}
+
+// A remembered password that cannot be cleared from its file stays
+// remembered: the user is told so and the button stays for another try.
+TEST_F(SettingsBoxTest, ClearingTheSavedPasswordThatCannotBeWrittenKeepsTheButton) {
+  CSetting* setting = CSetting::GetInstance();
+  PasswordEntry entry{};
+  std::memcpy(entry.text, "kept", 4);
+  ASSERT_TRUE(setting->AddPassword(entry, true));
+  // The file is replaced by a rename, which a folder in its place refuses
+  // (file modes would not stop the root user the tests may run as).
+  const std::string file = setting->GetPasswordFilePath();
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file + "/in-the-way");
+  RunSettings([&](CDlgSettings& box) {
+    CCxTextButton* clear = box.SystemPage()->clearPasswordButton();
+    EXPECT_TRUE(clear->isEnabled());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{"The saved password could not be cleared:\n" +
+                                    QString::fromStdString(file)});
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_TRUE(setting->HasSavedPassword());
+    EXPECT_EQ(setting->GetPasswordList().size(), 1u) << "still in use in this run";
+
+    messages.clear();
+    std::filesystem::remove_all(file);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(clear->isEnabled());
+    EXPECT_EQ(std::filesystem::file_size(file), 16u) << "the header alone";
+    return int(IDCANCEL);
+  });
+  EXPECT_FALSE(setting->HasSavedPassword());
+  EXPECT_TRUE(setting->GetPasswordList().empty());
 }
 
 TEST_F(SettingsBoxTest, MainWindowOpensTheBoxAndClosesForARestart) {
