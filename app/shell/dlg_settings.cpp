@@ -46,8 +46,8 @@ CDlgSettings::CDlgSettings(QWidget* parent)
   users_->hide();
 }
 
-void CDlgSettings::SetCellHook(std::function<void(int)> showCells) {
-  system_->showCells = std::move(showCells);
+void CDlgSettings::SetLayoutHook(std::function<void(int)> showLayout) {
+  system_->showLayout = std::move(showLayout);
 }
 
 void CDlgSettings::SetFileGroups(const std::vector<FileGroupRecord>* groups) {

@@ -22,8 +22,8 @@ class CDlgSettings : public CDlgPopupBase {
  public:
   explicit CDlgSettings(QWidget* parent = nullptr);
 
-  // Shows 1, 4 or 9 cells on the video page while the box is open.
-  void SetCellHook(std::function<void(int)> showCells);
+  // Shows a layout mode on the video page while the box is open.
+  void SetLayoutHook(std::function<void(int)> showLayout);
   // The main window's file groups, for the association list.
   void SetFileGroups(const std::vector<FileGroupRecord>* groups);
 

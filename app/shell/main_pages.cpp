@@ -141,7 +141,7 @@ bool CMainPages::IsConverting() const { return video_ && video_->Video()->IsConv
 
 void CMainPages::SetFullScreen(bool on) { video_->SetFullScreen(on); }
 
-void CMainPages::SetLayoutForCount(int cells) { video_->Video()->SetLayoutForCount(cells); }
+void CMainPages::SetLayoutMode(int mode) { video_->Video()->SetLayoutMode(mode); }
 
 HWND CMainPages::MapHost() const { return video_->MapHost()->GetInnerWindow(); }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -18,12 +19,19 @@
 #include "app/browser/dlg_preview.h"
 #include "app/browser/wnd_preview.h"
 #include "app/export/dlg_multi_convert.h"
+#include "app/core/setting.h"
+#include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/dlg_curve.h"
 #include "app/playback/wnd_picker.h"
 #include "app/playback/wnd_picker_manager.h"
+#include "app/shell/config_dlg.h"
 #include "app/shell/dlg_record_config.h"
+#include "app/shell/dlg_settings.h"
+#include "app/shell/dlg_top.h"
 #include "app/shell/quillon_dlg.h"
 #include "app/shell/tests/program_window_test.h"
+#include "app/ui/cx_button.h"
+#include "app/ui/cx_text_button.h"
 #include "app/ui/dialog_seam.h"
 #include "app/ui/shell_messages.h"
 #include "app/ui/super_list.h"
@@ -173,6 +181,43 @@ TEST_F(MainPagesTest, PickedGroupPlaysOnTheVideoPageAndEscLeavesFullScreen) {
   EXPECT_TRUE(main.isVisible()) << "Esc in full screen does not close";
   main.Pages()->StopPlayback();
   EXPECT_FALSE(video->IsOpen());
+  main.done(0);
+}
+
+// A layout picked on the video page that is none of the settings' plain
+// grids comes back whole when the settings box is cancelled after a new
+// cell count was shown.
+TEST_F(MainPagesTest, SettingsCancelPutsTheVideoPagesOwnLayoutBack) {
+  CQuillonDlg main(std::make_unique<CMainPages>());
+  main.resize(1200, 760);
+  main.show();
+  CDlgVideo* video = static_cast<CMainPages*>(main.Pages())->VideoPanel()->Video();
+  QTest::mouseClick(main.Top()->Button(1114), Qt::LeftButton);
+  struct Case {
+    int button;
+    int mode;
+  };
+  for (const Case c : {Case{CDlgCtrlBar::kFourLowerWindows, 21}, Case{CDlgCtrlBar::kTwoWindows, 81}}) {
+    QTest::mouseClick(video->ControlBar()->Button(c.button), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return video->Layout().Mode() == c.mode; }));
+    int shownInBox = 0;
+    CDialogAnswer answer([&](QDialog& box) {
+      auto* settings = dynamic_cast<CDlgSettings*>(&box);
+      if (!settings) return int(QDialog::Rejected);
+      settings->show();
+      QComboBox* count = settings->SystemPage()->windowCountBox();
+      EXPECT_EQ(count->currentIndex(), 1) << "two cells a side";
+      QTest::keyClick(count, Qt::Key_Down);
+      shownInBox = video->Layout().Mode();
+      QTest::mouseClick(settings->SystemPage()->cancelButton(), Qt::LeftButton);
+      return settings->result();
+    });
+    main.OpenSettings();
+    EXPECT_EQ(shownInBox, 30) << "nine cells while the box is open";
+    EXPECT_EQ(video->Layout().Mode(), c.mode);
+    EXPECT_EQ(CSetting::GetInstance()->GetLayoutMode(), c.mode);
+    EXPECT_EQ(CSetting::GetInstance()->GetWindowCount(), 2);
+  }
   main.done(0);
 }
 

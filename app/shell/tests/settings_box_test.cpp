@@ -43,10 +43,10 @@ class SettingsBoxTest : public DialogTest {
       return int(QDialog::Rejected);
     };
     CDlgSettings box;
-    box.SetCellHook([this](int cells) {
-      cells_.push_back(cells);
+    box.SetLayoutHook([this](int mode) {
+      layouts_.push_back(mode);
       // The video page keeps its layout mode under the same key.
-      CSetting::GetInstance()->SetWindowCount(cells * 10);
+      CSetting::GetInstance()->SetWindowCount(mode);
     });
     return RunModal(box);
   }
@@ -55,7 +55,7 @@ class SettingsBoxTest : public DialogTest {
     CSetting::GetInstance()->Load({"tarnview"});
   }
 
-  std::vector<int> cells_;
+  std::vector<int> layouts_;
 };
 
 TEST_F(SettingsBoxTest, EveryControlReachesItsKeyAndReadsBackAfterARestart) {
@@ -155,7 +155,7 @@ TEST_F(SettingsBoxTest, CancelPutsBackWhatTheBoxChanged) {
   enum class Way { kCancelButton, kEscape, kCloseButton };
   const std::string before = ConfigText();
   for (Way way : {Way::kCancelButton, Way::kEscape, Way::kCloseButton}) {
-    cells_.clear();
+    layouts_.clear();
     const int result = RunSettings([way](CDlgSettings& box) {
       CConfigDlg& page = *box.SystemPage();
       page.fixGpsCheck()->setChecked(true);
@@ -171,7 +171,7 @@ TEST_F(SettingsBoxTest, CancelPutsBackWhatTheBoxChanged) {
       return ResultOf(box);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(cells_, (std::vector<int>{9, 4})) << "the page shows the count at opening again";
+    EXPECT_EQ(layouts_, (std::vector<int>{30, 20})) << "the page shows the count at opening again";
     EXPECT_EQ(ConfigText(), before);
     EXPECT_EQ(CSetting::GetInstance()->GetRestartFlag(), 0);
   }
