@@ -1,8 +1,10 @@
 // The settings box: a System tab with the program's settings and a User tab
 // with the change-password page and, for the built-in administrator, the
-// user list. It ends with IDOK once the System page stored its settings
-// (the restart flag of CSetting then says whether the program restarts);
-// every other way out puts back what the System page changed.
+// user list; an administrator whose password was never checked is asked
+// for it on the way to that tab. It ends with IDOK once the System page
+// stored its settings (the restart flag of CSetting then says whether the
+// program restarts); every other way out puts back what the System page
+// changed.
 #pragma once
 
 #include <functional>
@@ -55,4 +57,5 @@ class CDlgSettings : public CDlgPopupBase {
   CDlgUserMgr* users_;
   QWidget* line_;
   bool admin_ = false;
+  bool askedForRights_ = false;
 };

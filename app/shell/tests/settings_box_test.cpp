@@ -40,6 +40,7 @@ class SettingsBoxTest : public DialogTest {
   int RunSettings(const std::function<int(CDlgSettings&)>& act) {
     onBox = [&](QDialog& box) {
       if (auto* settings = dynamic_cast<CDlgSettings*>(&box)) return act(*settings);
+      ++otherBoxes_;
       return int(QDialog::Rejected);
     };
     CDlgSettings box;
@@ -56,6 +57,8 @@ class SettingsBoxTest : public DialogTest {
   }
 
   std::vector<int> layouts_;
+  // Boxes the settings box ran, answered with a refusal.
+  int otherBoxes_ = 0;
 };
 
 TEST_F(SettingsBoxTest, EveryControlReachesItsKeyAndReadsBackAfterARestart) {
@@ -222,13 +225,17 @@ TEST_F(SettingsBoxTest, UserTabShowsTheUserListToTheAdministratorOnly) {
     const char* password;
     bool checked;
     bool admin;
+    int prompts;
   };
   const Case cases[] = {
-      {"admin", "418257", true, true},
-      {"admin", "", false, false},  // logged in silently, no password given
-      {"guest", "guest-pw", true, false},
+      {"admin", "418257", true, true, 0},
+      // Logged in silently, no password given: asked for it, and refused.
+      {"admin", "", false, false, 1},
+      {"guest", "guest-pw", true, false, 0},
+      {"guest", "", false, false, 0},
   };
   for (const Case& c : cases) {
+    otherBoxes_ = 0;
     if (c.checked)
       LogIn(c.user, c.password);
     else
@@ -248,8 +255,10 @@ TEST_F(SettingsBoxTest, UserTabShowsTheUserListToTheAdministratorOnly) {
       QTest::mouseClick(box.SystemTab(), Qt::LeftButton);
       EXPECT_TRUE(box.SystemPage()->isVisible());
       EXPECT_FALSE(box.PasswordPage()->isVisible());
+      QTest::mouseClick(box.UserTab(), Qt::LeftButton);  // asked once a box
       return int(IDCANCEL);
     });
+    EXPECT_EQ(otherBoxes_, c.prompts) << c.user;
   }
 }
 
