@@ -128,7 +128,9 @@ T* CDlgPanelLog::Add(int id, T* control) {
 }
 
 CDlgPanelLog::CDlgPanelLog(QWidget* parent)
-    : QWidget(parent), showInFileManager(&ShowInFileManager) {
+    : QWidget(parent),
+      showInFileManager(&ShowInFileManager),
+      gainAdminRights([] { return CUserMgr::GetInstance()->IsCurrentUserAdmin(); }) {
   QFont face = CGlobalFont::Instance().GetNormalFont();
   face.setPixelSize(kFontPixels);
   setFont(face);
@@ -257,7 +259,8 @@ void CDlgPanelLog::SetupOperateList() {
 void CDlgPanelLog::FillUserCombo() {
   CUserMgr* users = CUserMgr::GetInstance();
   user_combo_->clear();
-  if (users->IsCurrentUserAdmin()) {
+  combo_for_admin_ = users->IsCurrentUserAdmin();
+  if (combo_for_admin_) {
     const auto accounts = users->GetUsers();
     for (const auto& account : accounts)
       user_combo_->addItem(QString::fromStdString(account.first));
@@ -269,6 +272,10 @@ void CDlgPanelLog::FillUserCombo() {
 }
 
 void CDlgPanelLog::ShowLogMode(bool operate) {
+  // Rights gained since the combo was filled (here or in the settings box)
+  // bring every user's name into it.
+  const bool admin = operate ? gainAdminRights() : CUserMgr::GetInstance()->IsCurrentUserAdmin();
+  if (admin != combo_for_admin_) FillUserCombo();
   operate_mode_ = operate;
   mode_combo_->setCurrentIndex(operate ? 1 : 0);
   for (QWidget* control : {Control(1236), Control(1235), Control(1234), Control(1255),
@@ -277,10 +284,8 @@ void CDlgPanelLog::ShowLogMode(bool operate) {
   for (QWidget* control : {Control(1269), Control(1270), Control(1248)})
     control->setVisible(operate);
   // Only the administrator's buttons; hidden from everyone else for good.
-  if (CUserMgr::GetInstance()->IsCurrentUserAdmin()) {
-    open_db_folder_->setVisible(operate);
-    import_db_->setVisible(operate);
-  }
+  open_db_folder_->setVisible(operate && admin);
+  import_db_->setVisible(operate && admin);
 }
 
 void CDlgPanelLog::ApplyLogColors() {

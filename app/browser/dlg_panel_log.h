@@ -54,6 +54,10 @@ class CDlgPanelLog : public QWidget {
 
   // Shows a file in the file manager (ShowInFileManager by default).
   std::function<bool(const std::string& path)> showInFileManager;
+  // Whether the logged-in user has the administrator's rights, asked when
+  // the operate log shows; the program's hook may ask for the password an
+  // administrator was never asked for (no prompt by default).
+  std::function<bool()> gainAdminRights;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -101,6 +105,8 @@ class CDlgPanelLog : public QWidget {
   std::vector<EventRecord> events_;
   std::map<int, QWidget*> controls_;
   bool operate_mode_ = false;
+  // The user combo holds every user's name.
+  bool combo_for_admin_ = false;
   CDlgLoading* import_box_ = nullptr;
   bool importing_ = false;
   CPostGuard guard_{this};

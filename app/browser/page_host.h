@@ -37,8 +37,9 @@ class CPageHost {
   virtual void SetGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName) = 0;
   virtual bool IsConverting() const = 0;
   virtual void SetFullScreen(bool on) = 0;
-  // 1, 4 or 9 cells at once (the settings box shows its cell count live).
-  virtual void SetLayoutForCount(int cells) { (void)cells; }
+  // A layout mode of the video page at once (the settings box shows its
+  // cell count live and puts the page's own layout back on Cancel).
+  virtual void SetLayoutMode(int mode) { (void)mode; }
   // The window the map draws into (the video page's map host); null when
   // the page shows no map.
   virtual HWND MapHost() const = 0;

@@ -110,6 +110,7 @@ const std::vector<int>& LanguageTextIds() {
       10653,
       10654,
       10655,
+      10656,
       10660,
       10701,
       10702,

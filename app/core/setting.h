@@ -159,7 +159,8 @@ class CSetting {
   // the remembered password written to the file: a password the user did
   // not ask to keep never reaches the disk. False when that write fails.
   bool AddPassword(const PasswordEntry& entry, bool keep);
-  // False when the file could not be written.
+  // False when the file could not be written: the remembered password and
+  // this run's list then stay as they were.
   bool ClearSavedPassword();
   bool HasSavedPassword() const { return savedPasswordFlag_ != 0; }
   void ReloadPasswordList();

@@ -114,10 +114,18 @@ bool CSetting::AddPassword(const PasswordEntry& entry, bool keep) {
 }
 
 bool CSetting::ClearSavedPassword() {
+  const int32_t flag = savedPasswordFlag_;
+  const PasswordEntry entry = savedPassword_;
   savedPasswordFlag_ = 0;
   savedPassword_ = PasswordEntry{};
-  ReloadPasswordList();
-  if (StoreSavedPassword()) return true;
+  if (StoreSavedPassword()) {
+    ReloadPasswordList();
+    return true;
+  }
+  // The file still holds the password, and the next start reads it: this
+  // run keeps it too, so that the settings box still offers to clear it.
+  savedPasswordFlag_ = flag;
+  savedPassword_ = entry;
   DebugTrace("CSetting: the remembered password could not be cleared in %s", authzPath_.c_str());
   return false;
 }

@@ -11,6 +11,7 @@
 #include "app/core/setting.h"
 #include "app/core/user_mgr.h"
 #include "app/shell/dlg_file_relation.h"
+#include "app/ui/arrange_window.h"
 #include "app/ui/cx_text_button.h"
 #include "app/ui/dialog_fields.h"
 #include "app/ui/dialog_seam.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr int kTextRestart = 10606;
 constexpr int kTextLeftRange = 10628;
 constexpr int kTextTopRange = 10629;
+constexpr int kTextNotCleared = 10656;
 constexpr int kMaxLeft = 720;
 constexpr int kMaxTop = 576;
 
@@ -125,6 +127,11 @@ void CConfigDlg::OnInitDialog() {
 
   windowCountAtOpening_ = setting->GetWindowCount();
   windowCount_->setCurrentIndex(windowCountAtOpening_ - 1);
+  // The page stores every layout it takes; until its first, it shows the
+  // count's grid.
+  layoutAtOpening_ = setting->GetLayoutMode() != 0
+                         ? setting->GetLayoutMode()
+                         : CountToMode(CellsOfSelection(windowCountAtOpening_ - 1));
   mapType_->setCurrentIndex(mapType_->findData(setting->GetMapType()));
   fixGps_->setChecked(setting->GetFixGps());
   trackGps_->setChecked(setting->GetTrackGps());
@@ -199,15 +206,15 @@ bool CConfigDlg::OnOK() {
 }
 
 void CConfigDlg::OnCancel() {
-  RestoreWindowCount();
+  RestoreLayout();
   if (endBox) endBox(IDCANCEL);
 }
 
-void CConfigDlg::RestoreWindowCount() {
+void CConfigDlg::RestoreLayout() {
   if (!cellsShown_) return;
   cellsShown_ = false;
   windowCount_->setCurrentIndex(windowCountAtOpening_ - 1);
-  if (showCells) showCells(CellsOfSelection(windowCountAtOpening_ - 1));
+  if (showLayout) showLayout(layoutAtOpening_);
   // The page may have stored its own layout under the same key.
   CSetting* setting = CSetting::GetInstance();
   setting->SetWindowCount(windowCountAtOpening_);
@@ -216,11 +223,17 @@ void CConfigDlg::RestoreWindowCount() {
 void CConfigDlg::OnWindowCountChanged(int selection) {
   if (selection < 0) return;
   cellsShown_ = true;
-  if (showCells) showCells(CellsOfSelection(selection));
+  if (showLayout) showLayout(CountToMode(CellsOfSelection(selection)));
 }
 
 void CConfigDlg::OnClearPassword() {
-  CSetting::GetInstance()->ClearSavedPassword();
+  CSetting* setting = CSetting::GetInstance();
+  if (!setting->ClearSavedPassword()) {
+    // Still remembered: the button stays for another try.
+    AfxMessageBox(UiText(kTextNotCleared) + "\n" +
+                  QString::fromStdString(setting->GetPasswordFilePath()));
+    return;
+  }
   clearPassword_->setEnabled(false);
 }
 

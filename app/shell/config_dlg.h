@@ -2,7 +2,8 @@
 // GPS options, display switches and the three text overlays with their
 // positions, and the buttons that forget the saved recording password and
 // open the file-association list. OK stores each setting once; Cancel puts
-// back what the page changed before OK (the cell count shown at once).
+// back what the page changed before OK (the video page's layout, which a
+// new cell count changes at once).
 #pragma once
 
 #include <QWidget>
@@ -41,8 +42,8 @@ class CConfigDlg : public QWidget {
 
   // Ends the settings box with a result.
   std::function<void(int)> endBox;
-  // Shows 1, 4 or 9 cells on the video page at once.
-  std::function<void(int)> showCells;
+  // Shows a layout mode on the video page at once.
+  std::function<void(int)> showLayout;
   // The main window's file groups, for the association list.
   const std::vector<FileGroupRecord>* fileGroups = nullptr;
 
@@ -70,7 +71,7 @@ class CConfigDlg : public QWidget {
   // The first position outside its range: message, focus, false.
   bool CheckPositions();
   void StoreSettings();
-  void RestoreWindowCount();
+  void RestoreLayout();
 
   QComboBox* mapType_;
   QComboBox* language_;
@@ -89,5 +90,8 @@ class CConfigDlg : public QWidget {
   QWidget* labels_[3];
   int languageAtOpening_ = -1;
   int windowCountAtOpening_ = 2;
+  // The video page's layout at opening, which may be none of the count's
+  // plain grids.
+  int layoutAtOpening_ = 20;
   bool cellsShown_ = false;
 };

@@ -12,6 +12,7 @@
 #include "app/core/user_mgr.h"
 #include "app/ui/cx_text_button.h"
 #include "app/ui/dialog_fields.h"
+#include "app/ui/dialog_seam.h"
 #include "app/ui/dialog_units.h"
 #include "app/ui/dlg_msg_tip.h"
 #include "app/ui/global_font.h"
@@ -95,21 +96,43 @@ void CDlgLogin::SetFields(const QString& user, const QString& password) {
   password_->setText(password);
 }
 
+void CDlgLogin::ConfirmCurrentUser() {
+  confirming_ = true;
+  user_->setEditText(QString::fromStdString(CUserMgr::GetInstance()->GetCurrentUserName()));
+  user_->setEnabled(false);
+  password_->setFocus();
+}
+
 void CDlgLogin::OnOK() {
   if (!ok_->isEnabled()) return;
   const std::string user = UserNameOf(user_->currentText()).toStdString();
   const std::string password = password_->text().toStdString();
   CUserMgr* users = CUserMgr::GetInstance();
-  if (!users->CheckLogin(user, password)) {
+  const bool fits =
+      confirming_ ? users->VerifyCurrentUser(password) : users->CheckLogin(user, password);
+  if (!fits) {
     ++failures_;
     AfxMessageBox(20100);
     RestAfterFailure();
     return;
   }
-  user_->AddToMRU(QString::fromStdString(user));
-  users->SetCurrentUser(user, password, true);
-  WriteOperateLog(kOpLogin, GetHostText().c_str());
+  // The same user goes on: no new login to note.
+  if (!confirming_) {
+    user_->AddToMRU(QString::fromStdString(user));
+    users->SetCurrentUser(user, password, true);
+    WriteOperateLog(kOpLogin, GetHostText().c_str());
+  }
   accept();
+}
+
+bool GainAdminRights(QWidget* parent) {
+  CUserMgr* users = CUserMgr::GetInstance();
+  if (users->IsCurrentUserAdmin()) return true;
+  if (!CUserMgr::IsAdminName(users->GetCurrentUserName())) return false;
+  CDlgLogin box(parent);
+  box.ConfirmCurrentUser();
+  RunModal(box);
+  return users->IsCurrentUserAdmin();
 }
 
 void CDlgLogin::RestAfterFailure() {

@@ -4,6 +4,7 @@
 
 #include "app/core/user_mgr.h"
 #include "app/shell/config_dlg.h"
+#include "app/shell/dlg_login.h"
 #include "app/shell/dlg_modify_pwd.h"
 #include "app/shell/dlg_user_mgr.h"
 #include "app/ui/cx_button.h"
@@ -46,8 +47,8 @@ CDlgSettings::CDlgSettings(QWidget* parent)
   users_->hide();
 }
 
-void CDlgSettings::SetCellHook(std::function<void(int)> showCells) {
-  system_->showCells = std::move(showCells);
+void CDlgSettings::SetLayoutHook(std::function<void(int)> showLayout) {
+  system_->showLayout = std::move(showLayout);
 }
 
 void CDlgSettings::SetFileGroups(const std::vector<FileGroupRecord>* groups) {
@@ -70,7 +71,16 @@ int CDlgSettings::OnCreateContent() {
 
 void CDlgSettings::OnSystemTab() { ShowTab(true); }
 
-void CDlgSettings::OnUserTab() { ShowTab(false); }
+void CDlgSettings::OnUserTab() {
+  // "admin" started without the login box: the password is asked once a box
+  // before the login switch and the user list show.
+  if (!admin_ && !askedForRights_) {
+    askedForRights_ = true;
+    admin_ = GainAdminRights(this);
+    if (admin_) password_->OnInitDialog();
+  }
+  ShowTab(false);
+}
 
 void CDlgSettings::ShowTab(bool system) {
   system_tab_->checked = system;

@@ -1,8 +1,10 @@
 // The settings box: a System tab with the program's settings and a User tab
 // with the change-password page and, for the built-in administrator, the
-// user list. It ends with IDOK once the System page stored its settings
-// (the restart flag of CSetting then says whether the program restarts);
-// every other way out puts back what the System page changed.
+// user list; an administrator whose password was never checked is asked
+// for it on the way to that tab. It ends with IDOK once the System page
+// stored its settings (the restart flag of CSetting then says whether the
+// program restarts); every other way out puts back what the System page
+// changed.
 #pragma once
 
 #include <functional>
@@ -22,8 +24,8 @@ class CDlgSettings : public CDlgPopupBase {
  public:
   explicit CDlgSettings(QWidget* parent = nullptr);
 
-  // Shows 1, 4 or 9 cells on the video page while the box is open.
-  void SetCellHook(std::function<void(int)> showCells);
+  // Shows a layout mode on the video page while the box is open.
+  void SetLayoutHook(std::function<void(int)> showLayout);
   // The main window's file groups, for the association list.
   void SetFileGroups(const std::vector<FileGroupRecord>* groups);
 
@@ -55,4 +57,5 @@ class CDlgSettings : public CDlgPopupBase {
   CDlgUserMgr* users_;
   QWidget* line_;
   bool admin_ = false;
+  bool askedForRights_ = false;
 };

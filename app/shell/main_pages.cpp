@@ -13,6 +13,7 @@
 #include "app/playback/dlg_curve.h"
 #include "app/playback/g_map.h"
 #include "app/playback/wnd_channel_record.h"
+#include "app/shell/dlg_login.h"
 #include "app/shell/dlg_record_config.h"
 #include "app/shell/dlg_top.h"
 #include "app/shell/quillon_dlg.h"
@@ -78,7 +79,9 @@ void CMainPages::CreatePages(QWidget* main) {
   file_->Channels()->Chart()->SetPlayTarget(video_->Video());
   pages_[0] = file_;
   pages_[1] = video_;
-  pages_[2] = new CDlgPanelLog(main);
+  auto* log = new CDlgPanelLog(main);
+  log->gainAdminRights = [log] { return GainAdminRights(log); };
+  pages_[2] = log;
   for (QWidget* page : pages_) {
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
@@ -141,7 +144,7 @@ bool CMainPages::IsConverting() const { return video_ && video_->Video()->IsConv
 
 void CMainPages::SetFullScreen(bool on) { video_->SetFullScreen(on); }
 
-void CMainPages::SetLayoutForCount(int cells) { video_->Video()->SetLayoutForCount(cells); }
+void CMainPages::SetLayoutMode(int mode) { video_->Video()->SetLayoutMode(mode); }
 
 HWND CMainPages::MapHost() const { return video_->MapHost()->GetInnerWindow(); }
 

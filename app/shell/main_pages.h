@@ -31,7 +31,7 @@ class CMainPages : public CPageHost {
   void SetGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName) override;
   bool IsConverting() const override;
   void SetFullScreen(bool on) override;
-  void SetLayoutForCount(int cells) override;
+  void SetLayoutMode(int mode) override;
   HWND MapHost() const override;
   CTelemetryView& Telemetry() override;
 

@@ -411,7 +411,7 @@ void CQuillonDlg::RunFindFileBox() {
 
 void CQuillonDlg::OpenSettings() {
   CDlgSettings box(this);
-  box.SetCellHook([this](int cells) { pages_->SetLayoutForCount(cells); });
+  box.SetLayoutHook([this](int mode) { pages_->SetLayoutMode(mode); });
   // A search may end while the box is open: the box reads the snapshot it
   // was given.
   const CSearchResultModel::Snapshot results = model_.Results();

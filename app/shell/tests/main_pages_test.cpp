@@ -8,23 +8,36 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidgetItem>
 
 #include "app/browser/dlg_file_list.h"
 #include "app/browser/dlg_file_type.h"
 #include "app/browser/dlg_panel_file.h"
+#include "app/browser/dlg_panel_log.h"
 #include "app/browser/dlg_preview.h"
 #include "app/browser/wnd_preview.h"
+#include "app/core/setting.h"
+#include "app/core/user_mgr.h"
 #include "app/export/dlg_multi_convert.h"
+#include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/dlg_curve.h"
 #include "app/playback/wnd_picker.h"
 #include "app/playback/wnd_picker_manager.h"
+#include "app/shell/config_dlg.h"
+#include "app/shell/dlg_login.h"
 #include "app/shell/dlg_record_config.h"
+#include "app/shell/dlg_settings.h"
+#include "app/shell/dlg_top.h"
 #include "app/shell/quillon_dlg.h"
 #include "app/shell/tests/program_window_test.h"
+#include "app/ui/cx_button.h"
+#include "app/ui/cx_text_button.h"
 #include "app/ui/dialog_seam.h"
+#include "app/ui/dlg_msg_tip.h"
 #include "app/ui/shell_messages.h"
 #include "app/ui/super_list.h"
 #include "app/ui/window_message.h"
@@ -174,6 +187,96 @@ TEST_F(MainPagesTest, PickedGroupPlaysOnTheVideoPageAndEscLeavesFullScreen) {
   main.Pages()->StopPlayback();
   EXPECT_FALSE(video->IsOpen());
   main.done(0);
+}
+
+// A layout picked on the video page that is none of the settings' plain
+// grids comes back whole when the settings box is cancelled after a new
+// cell count was shown.
+TEST_F(MainPagesTest, SettingsCancelPutsTheVideoPagesOwnLayoutBack) {
+  CQuillonDlg main(std::make_unique<CMainPages>());
+  main.resize(1200, 760);
+  main.show();
+  CDlgVideo* video = static_cast<CMainPages*>(main.Pages())->VideoPanel()->Video();
+  QTest::mouseClick(main.Top()->Button(1114), Qt::LeftButton);
+  struct Case {
+    int button;
+    int mode;
+  };
+  for (const Case c :
+       {Case{CDlgCtrlBar::kFourLowerWindows, 21}, Case{CDlgCtrlBar::kTwoWindows, 81}}) {
+    QTest::mouseClick(video->ControlBar()->Button(c.button), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return video->Layout().Mode() == c.mode; }));
+    int shownInBox = 0;
+    CDialogAnswer answer([&](QDialog& box) {
+      auto* settings = dynamic_cast<CDlgSettings*>(&box);
+      if (!settings) return int(QDialog::Rejected);
+      settings->show();
+      QComboBox* count = settings->SystemPage()->windowCountBox();
+      EXPECT_EQ(count->currentIndex(), 1) << "two cells a side";
+      QTest::keyClick(count, Qt::Key_Down);
+      shownInBox = video->Layout().Mode();
+      QTest::mouseClick(settings->SystemPage()->cancelButton(), Qt::LeftButton);
+      return settings->result();
+    });
+    main.OpenSettings();
+    EXPECT_EQ(shownInBox, 30) << "nine cells while the box is open";
+    EXPECT_EQ(video->Layout().Mode(), c.mode);
+    EXPECT_EQ(CSetting::GetInstance()->GetLayoutMode(), c.mode);
+    EXPECT_EQ(CSetting::GetInstance()->GetWindowCount(), 2);
+  }
+  main.done(0);
+}
+
+// "admin" started without the login box gives the password when the log
+// page's operate log shows: the right one brings every user's rows and the
+// database buttons, a wrong one only the failure text.
+TEST_F(MainPagesTest, AdministratorStartedWithoutLoginGivesThePasswordForTheOperateLog) {
+  CUserMgr* users = CUserMgr::GetInstance();
+  ASSERT_TRUE(users->AddUser("admin", "admin-secret"));
+  ASSERT_TRUE(users->AddUser("guest", "guest-secret"));
+  for (const bool right : {false, true}) {
+    users->SetCurrentUser("admin", "", false);
+    CQuillonDlg main(std::make_unique<CMainPages>());
+    main.resize(1200, 760);
+    main.show();
+    auto* log = static_cast<CDlgPanelLog*>(main.Pages()->Page(2));
+    QStringList messages;
+    int prompts = 0;
+    CDialogAnswer answer([&](QDialog& box) {
+      if (auto* tip = dynamic_cast<CDlgMsgTip*>(&box)) {
+        messages << tip->Text();
+        return int(IDOK);
+      }
+      auto* login = dynamic_cast<CDlgLogin*>(&box);
+      if (!login) return int(QDialog::Rejected);
+      ++prompts;
+      EXPECT_TRUE(login->IsConfirming());
+      login->PasswordBox()->setText(right ? "admin-secret" : "wrong");
+      login->OnOK();
+      return login->result();
+    });
+    QTest::mouseClick(main.Top()->Button(1201), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return log->isVisible(); }));
+    EXPECT_EQ(prompts, 0) << "the device logs need no rights";
+    QTest::keyClick(static_cast<QComboBox*>(log->Control(1141)), Qt::Key_Down);
+    ASSERT_TRUE(log->IsOperateMode());
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(users->IsCurrentUserAdmin(), right);
+    auto* names = static_cast<QComboBox*>(log->Control(1269));
+    QStringList shown;
+    for (int i = 0; i < names->count(); ++i) shown << names->itemText(i);
+    const QStringList expected =
+        right ? QStringList{"All", "admin", "guest"} : QStringList{"admin"};
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(log->Control(1306)->isVisible(), right);
+    EXPECT_EQ(log->Control(1307)->isVisible(), right);
+    const QStringList failure{"Please enter a valid user name and password."};
+    EXPECT_EQ(messages, right ? QStringList{} : failure);
+    main.done(0);
+  }
+  users->DeleteUser("guest");
+  users->DeleteUser("admin");
+  users->SetCurrentUser("", "", false);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <atomic>
@@ -17,7 +19,10 @@
 #include "app/core/user_mgr.h"
 #include "app/shell/about_dlg.h"
 #include "app/shell/dlg_login.h"
+#include "app/shell/dlg_modify_pwd.h"
+#include "app/shell/dlg_settings.h"
 #include "app/shell/dlg_top.h"
+#include "app/shell/dlg_user_mgr.h"
 #include "app/shell/map_library_start.h"
 #include "app/shell/quillon_dlg.h"
 #include "app/shell/tests/empty_pages.h"
@@ -41,12 +46,19 @@ namespace {
 
 using Rows = std::vector<std::pair<std::string, int>>;
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Answers the boxes of one run of the program. The main window gets main;
 // message boxes get message (IDOK unless said).
 struct Answers {
   std::function<int(CDlgLogin&)> login;
   std::function<int(CQuillonDlg&)> main = [](CQuillonDlg&) { return IDCANCEL; };
   std::function<int(CDlgMsgTip&)> message = [](CDlgMsgTip&) { return IDOK; };
+  // Any other box.
+  std::function<int(QDialog&)> other = [](QDialog&) { return int(QDialog::Rejected); };
   std::vector<QString> messages;
 };
 
@@ -75,7 +87,7 @@ class ProgramTest : public testing::Test {
         answers.messages.push_back(tip->Text());
         return answers.message(*tip);
       }
-      return int(QDialog::Rejected);
+      return answers.other(box);
     });
     return program.Run();
   }
@@ -130,6 +142,88 @@ TEST_F(ProgramTest, LoginSwitchOffLogsTheRecentUserInAsANormalUser) {
   };
   RunProgram({}, answers);
   EXPECT_EQ(OperateLogRows(), (Rows{{"admin", 1}, {"admin", 2}}));
+}
+
+// With the login switch off, "admin" starts without a password: the
+// settings' User tab asks for it. The right one gives the rights for the
+// rest of the run, so the switch goes on and the next start shows the login
+// box; a wrong one changes nothing.
+TEST_F(ProgramTest, AdministratorStartedWithoutLoginGivesThePasswordForTheLoginSwitch) {
+  CUserMgr* users = CUserMgr::GetInstance();
+  const std::string secret = "admin-secret";
+  for (const bool right : {false, true}) {
+    SetUp();
+    ASSERT_TRUE(users->AddUser("admin", secret));
+    {
+      CMRUComboBox recent;
+      recent.SetMRUSection("Player-User");
+      recent.SetMRUValueFormat("#%d");
+      recent.AddToMRU("admin");
+    }
+    const QString typed = QString::fromStdString(right ? secret : "wrong");
+    Answers answers;
+    int prompts = 0;
+    answers.login = [&](CDlgLogin& login) {
+      ++prompts;
+      EXPECT_TRUE(login.IsConfirming());
+      EXPECT_EQ(login.UserBox()->currentText(), "admin");
+      EXPECT_FALSE(login.UserBox()->isEnabled());
+      login.PasswordBox()->setText(typed);
+      login.OnOK();
+      return login.result();
+    };
+    int openings = 0;
+    answers.other = [&](QDialog& box) {
+      auto* settings = dynamic_cast<CDlgSettings*>(&box);
+      if (!settings) return int(QDialog::Rejected);
+      settings->show();
+      // The right password counts for the rest of the run.
+      EXPECT_EQ(settings->IsAdministrator(), right && ++openings > 1);
+      QTest::mouseClick(settings->UserTab(), Qt::LeftButton);
+      EXPECT_EQ(settings->IsAdministrator(), right);
+      EXPECT_EQ(settings->UserListPage()->isVisible(), right);
+      QCheckBox* loginSwitch = settings->PasswordPage()->LoginCheck();
+      EXPECT_EQ(loginSwitch->isVisible(), right);
+      if (!loginSwitch->isChecked()) {
+        loginSwitch->setChecked(true);
+        QTest::mouseClick(settings->PasswordPage()->OkButton(), Qt::LeftButton);
+      }
+      settings->reject();
+      return settings->result();
+    };
+    answers.main = [&](CQuillonDlg& main) {
+      main.show();
+      EXPECT_FALSE(users->IsCurrentUserAdmin());
+      QTest::mouseClick(main.Top()->Button(1187), Qt::LeftButton);
+      QTest::mouseClick(main.Top()->Button(1187), Qt::LeftButton);
+      return IDCANCEL;
+    };
+    RunProgram({}, answers);
+    EXPECT_EQ(prompts, right ? 1 : 2) << "a wrong password is asked again in the next box";
+    EXPECT_EQ(users->IsLoginRequired(), right);
+    if (right) {
+      EXPECT_TRUE(answers.messages.empty());
+    } else {
+      // Each prompt's failure, and the page's refusal of an empty password.
+      EXPECT_EQ(answers.messages,
+                std::vector<QString>(4, "Please enter a valid user name and password."));
+    }
+    // The prompt is no login of its own.
+    EXPECT_EQ(OperateLogRows(), (Rows{{"admin", 1}, {"admin", 60}, {"admin", 60}, {"admin", 2}}));
+    const std::string database = ReadText(AppFolders::Default().data + "data.db");
+    EXPECT_EQ(database.find(typed.toStdString()), std::string::npos);
+
+    Answers next;
+    int logins = 0;
+    next.login = [&](CDlgLogin& login) {
+      ++logins;
+      EXPECT_FALSE(login.IsConfirming());
+      return int(QDialog::Rejected);
+    };
+    RunProgram({}, next);
+    EXPECT_EQ(logins, right ? 1 : 0) << "the next start shows the login box";
+  }
+  users->DeleteUser("admin");
 }
 
 TEST_F(ProgramTest, LoginAcceptedCancelledAndRefused) {
@@ -210,11 +304,6 @@ TEST_F(ProgramTest, EscAsksToCloseAndF1DoesNothing) {
   };
   RunProgram({}, answers);
   EXPECT_EQ(questions, 2);
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST_F(ProgramTest, RestartStartsTheNewProgramBeforeTheExitEntry) {

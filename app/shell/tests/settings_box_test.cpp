@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <cstring>
+#include <filesystem>
 
 #include "app/core/setting.h"
 #include "app/core/user_mgr.h"
@@ -38,13 +40,14 @@ class SettingsBoxTest : public DialogTest {
   int RunSettings(const std::function<int(CDlgSettings&)>& act) {
     onBox = [&](QDialog& box) {
       if (auto* settings = dynamic_cast<CDlgSettings*>(&box)) return act(*settings);
+      ++otherBoxes_;
       return int(QDialog::Rejected);
     };
     CDlgSettings box;
-    box.SetCellHook([this](int cells) {
-      cells_.push_back(cells);
+    box.SetLayoutHook([this](int mode) {
+      layouts_.push_back(mode);
       // The video page keeps its layout mode under the same key.
-      CSetting::GetInstance()->SetWindowCount(cells * 10);
+      CSetting::GetInstance()->SetWindowCount(mode);
     });
     return RunModal(box);
   }
@@ -53,7 +56,9 @@ class SettingsBoxTest : public DialogTest {
     CSetting::GetInstance()->Load({"tarnview"});
   }
 
-  std::vector<int> cells_;
+  std::vector<int> layouts_;
+  // Boxes the settings box ran, answered with a refusal.
+  int otherBoxes_ = 0;
 };
 
 TEST_F(SettingsBoxTest, EveryControlReachesItsKeyAndReadsBackAfterARestart) {
@@ -153,7 +158,7 @@ TEST_F(SettingsBoxTest, CancelPutsBackWhatTheBoxChanged) {
   enum class Way { kCancelButton, kEscape, kCloseButton };
   const std::string before = ConfigText();
   for (Way way : {Way::kCancelButton, Way::kEscape, Way::kCloseButton}) {
-    cells_.clear();
+    layouts_.clear();
     const int result = RunSettings([way](CDlgSettings& box) {
       CConfigDlg& page = *box.SystemPage();
       page.fixGpsCheck()->setChecked(true);
@@ -169,7 +174,7 @@ TEST_F(SettingsBoxTest, CancelPutsBackWhatTheBoxChanged) {
       return ResultOf(box);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(cells_, (std::vector<int>{9, 4})) << "the page shows the count at opening again";
+    EXPECT_EQ(layouts_, (std::vector<int>{30, 20})) << "the page shows the count at opening again";
     EXPECT_EQ(ConfigText(), before);
     EXPECT_EQ(CSetting::GetInstance()->GetRestartFlag(), 0);
   }
@@ -220,13 +225,17 @@ TEST_F(SettingsBoxTest, UserTabShowsTheUserListToTheAdministratorOnly) {
     const char* password;
     bool checked;
     bool admin;
+    int prompts;
   };
   const Case cases[] = {
-      {"admin", "418257", true, true},
-      {"admin", "", false, false},  // logged in silently, no password given
-      {"guest", "guest-pw", true, false},
+      {"admin", "418257", true, true, 0},
+      // Logged in silently, no password given: asked for it, and refused.
+      {"admin", "", false, false, 1},
+      {"guest", "guest-pw", true, false, 0},
+      {"guest", "", false, false, 0},
   };
   for (const Case& c : cases) {
+    otherBoxes_ = 0;
     if (c.checked)
       LogIn(c.user, c.password);
     else
@@ -246,9 +255,45 @@ TEST_F(SettingsBoxTest, UserTabShowsTheUserListToTheAdministratorOnly) {
       QTest::mouseClick(box.SystemTab(), Qt::LeftButton);
       EXPECT_TRUE(box.SystemPage()->isVisible());
       EXPECT_FALSE(box.PasswordPage()->isVisible());
+      QTest::mouseClick(box.UserTab(), Qt::LeftButton);  // asked once a box
       return int(IDCANCEL);
     });
+    EXPECT_EQ(otherBoxes_, c.prompts) << c.user;
   }
+}
+
+// A remembered password that cannot be cleared from its file stays
+// remembered: the user is told so and the button stays for another try.
+TEST_F(SettingsBoxTest, ClearingTheSavedPasswordThatCannotBeWrittenKeepsTheButton) {
+  CSetting* setting = CSetting::GetInstance();
+  PasswordEntry entry{};
+  std::memcpy(entry.text, "kept", 4);
+  ASSERT_TRUE(setting->AddPassword(entry, true));
+  // The file is replaced by a rename, which a folder in its place refuses
+  // (file modes would not stop the root user the tests may run as).
+  const std::string file = setting->GetPasswordFilePath();
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file + "/in-the-way");
+  RunSettings([&](CDlgSettings& box) {
+    CCxTextButton* clear = box.SystemPage()->clearPasswordButton();
+    EXPECT_TRUE(clear->isEnabled());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{"The saved password could not be cleared:\n" +
+                                    QString::fromStdString(file)});
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_TRUE(setting->HasSavedPassword());
+    EXPECT_EQ(setting->GetPasswordList().size(), 1u) << "still in use in this run";
+
+    messages.clear();
+    std::filesystem::remove_all(file);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(clear->isEnabled());
+    EXPECT_EQ(std::filesystem::file_size(file), 16u) << "the header alone";
+    return int(IDCANCEL);
+  });
+  EXPECT_FALSE(setting->HasSavedPassword());
+  EXPECT_TRUE(setting->GetPasswordList().empty());
 }
 
 TEST_F(SettingsBoxTest, MainWindowOpensTheBoxAndClosesForARestart) {
