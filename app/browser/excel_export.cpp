@@ -1,7 +1,5 @@
 #include "app/browser/excel_export.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -10,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/core/shell_utility.h"
 #include "app/ui/dialog_seam.h"
 #include "app/ui/dlg_msg_tip.h"
 #include "app/ui/list_ctrl.h"
@@ -51,18 +50,6 @@ bool WriteWorkbookFile(const std::string& path, const QString& sheet_name,
   return workbook_close(book) == LXW_NO_ERROR && written;
 }
 
-// A new file beside path, with the mode a new file of the user gets.
-std::string MakeTempBeside(const std::string& path) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return {};
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  return temp;
-}
-
 std::vector<QStringList> ListRows(const CListCtrl& list, int columns) {
   std::vector<QStringList> rows;
   for (int item = 0; item < list.GetItemCount(); ++item) {
@@ -95,13 +82,9 @@ QString DefaultExcelFileName(const QDateTime& now) {
 bool WriteWorkbook(const std::string& path, const QString& sheet, const QStringList& headings,
                    const std::vector<QStringList>& rows) {
   QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-  const std::string temp = MakeTempBeside(path);
-  if (temp.empty()) return false;
-  if (WriteWorkbookFile(temp, sheet, headings, rows) &&
-      std::rename(temp.c_str(), path.c_str()) == 0)
-    return true;
-  std::remove(temp.c_str());
-  return false;
+  return ReplaceFileWith(path, [&](const std::string& temp) {
+    return WriteWorkbookFile(temp, sheet, headings, rows);
+  });
 }
 
 QString ChooseExcelFile(QWidget* parent) {

@@ -61,6 +61,14 @@ std::string MakeTempBmpPath(std::string_view prefix);
 // private temporary folder.
 void DeleteTempBitmaps();
 
+// --- Replacing a file -------------------------------------------------------
+
+// Writes the file at path through write(name): the new content goes to a new
+// file beside path (the mode a new file of the user gets), which then takes
+// path's place, so a failed write leaves the old file as it was. A link in
+// path's place is refused, neither followed nor replaced. True when written.
+bool ReplaceFileWith(const std::string& path, const std::function<bool(const std::string&)>& write);
+
 // --- Host -------------------------------------------------------------------
 
 // Host name and every IPv4 address of the host as dotted text. 0, or 1 when

@@ -1,10 +1,14 @@
 #include "app/core/sqlite_db.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "app/core/app_folders.h"
 #include "app/core/shell_utility.h"
@@ -38,15 +42,35 @@ int ColumnInt(sqlite3_stmt* statement, const char* name) {
   return 0;
 }
 
-// True when the file was last modified before 2013-06-01 00:00:00 local
-// time. Only the modification time counts: Linux keeps no reliable creation
-// time, and the change time moves with every chmod or copy.
-bool IsOlderThanCutOff(const std::string& path) {
+// When the file was last modified before 2013-06-01 00:00:00 local time,
+// that time; otherwise none. Only the modification time counts: Linux keeps
+// no reliable creation time, and the change time moves with every chmod or
+// copy.
+std::optional<time_t> OlderThanCutOff(const std::string& path) {
   struct stat st {};
   // A link is judged by nothing: Open refuses it instead of replacing it.
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   const SYSTEMTIME cutOff{2013, 6, 0, 1, 0, 0, 0, 0};
-  return st.st_mtime < SystemTimeToTime(cutOff);
+  if (st.st_mtime >= SystemTimeToTime(cutOff)) return std::nullopt;
+  return st.st_mtime;
+}
+
+// Moves the old database beside itself under a name with its modification
+// time ("data-19700101-000012.db"), never over another file: a PC whose clock
+// was never set stamps every write near 1970, and its log must survive the
+// fresh start.
+void MoveAside(const std::string& path, time_t modified) {
+  tm local{};
+  localtime_r(&modified, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof(stamp), "-%Y%m%d-%H%M%S", &local);
+  const std::string stem = path.substr(0, path.size() - 3) + stamp;  // without ".db"
+  for (int n = 1; n < 100; ++n) {
+    const std::string aside = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".db";
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno != EEXIST) break;
+  }
+  DebugTrace("sqlite3: the old database stays, it could not be moved aside: %s", path.c_str());
 }
 
 // Local time as the table's own default writes it.
@@ -95,7 +119,7 @@ int CSqliteDB::OpenDefault(const std::string& dataFolder) {
   CreatePrivateFolder(dataFolder);
   const std::string path = dataFolder + "data.db";
   path_ = path;
-  if (IsOlderThanCutOff(path)) unlink(path.c_str());
+  if (const std::optional<time_t> modified = OlderThanCutOff(path)) MoveAside(path, *modified);
   if (!Open(path)) {
     DebugTrace("sqlite3: OpenDB() failed: %s", path.c_str());
     return 0;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/core/shell_utility.h"
@@ -56,4 +57,20 @@ void DeleteTempBitmaps() {
     unlinkat(dirFd, entry->d_name, 0);
   }
   closedir(dir);
+}
+
+bool ReplaceFileWith(const std::string& path,
+                     const std::function<bool(const std::string&)>& write) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  close(fd);
+  if (write(temp) && rename(temp.c_str(), path.c_str()) == 0) return true;
+  unlink(temp.c_str());
+  return false;
 }

@@ -4,11 +4,12 @@
 #include <cstdio>
 
 #include "app/ui/cx_text_button.h"
+#include "app/ui/dialog_fields.h"
 #include "app/ui/global_font.h"
 #include "app/ui/ui_text.h"
 
 QLabel* MakeBoxLabel(QWidget* parent, int textId) {
-  auto* label = new QLabel(UiText(textId), parent);
+  auto* label = MakePlainLabel(parent, UiText(textId));
   label->setFont(CGlobalFont::Instance().GetNormalFont());
   return label;
 }

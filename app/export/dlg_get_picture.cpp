@@ -15,6 +15,7 @@
 #include "app/export/export_messages.h"
 #include "app/playback/kamuer.h"
 #include "app/ui/cx_text_button.h"
+#include "app/ui/dialog_fields.h"
 #include "app/ui/dialog_seam.h"
 #include "app/ui/dialog_units.h"
 #include "app/ui/qt_native_window.h"
@@ -39,9 +40,9 @@ QFont TextFont() {
 CDlgGetPicture::CDlgGetPicture(QWidget* parent)
     : QDialog(parent),
       centre_(MakeBoxButton(this, 11109)),
-      notice_(new QLabel(UiText(11110), this)),
-      speedLine_(new QLabel(this)),
-      driverLine_(new QLabel(this)),
+      notice_(MakePlainLabel(this, UiText(11110))),
+      speedLine_(MakePlainLabel(this)),
+      driverLine_(MakePlainLabel(this)),
       mapFrame_(new CQtNativeWindow(this)),
       printWnd_(new CPrintWnd(this)) {
   setWindowTitle(UiText(11105));

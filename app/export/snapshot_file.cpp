@@ -13,15 +13,15 @@ namespace {
 
 constexpr int kTextSnapshotFailed = 64201;
 
-bool WritePicture(const std::string& picture, const std::string& path) {
-  const QString name = QString::fromStdString(path);
-  if (name.endsWith(".bmp", Qt::CaseInsensitive)) {
+// The picture written to file in the format that name says.
+bool WritePicture(const std::string& picture, const std::string& file, const std::string& name) {
+  if (QString::fromStdString(name).endsWith(".bmp", Qt::CaseInsensitive)) {
     std::error_code error;
-    return std::filesystem::copy_file(picture, path,
+    return std::filesystem::copy_file(picture, file,
                                       std::filesystem::copy_options::overwrite_existing, error);
   }
   const QImage image(QString::fromStdString(picture), "BMP");
-  return !image.isNull() && image.save(name, "JPEG", 90);
+  return !image.isNull() && image.save(QString::fromStdString(file), "JPEG", 90);
 }
 
 }  // namespace
@@ -38,7 +38,9 @@ std::string TakeSnapshot(CKamuer& player, int channel) {
 
 bool SaveSnapshot(const std::string& picture, const std::string& path,
                   const std::string& description) {
-  if (!WritePicture(picture, path)) {
+  const bool written = ReplaceFileWith(
+      path, [&](const std::string& temp) { return WritePicture(picture, temp, path); });
+  if (!written) {
     AfxMessageBox(kTextSnapshotFailed);
     return false;
   }

@@ -22,6 +22,8 @@ std::string TakeSnapshot(CKamuer& player, int channel);
 // The taken picture written as the name says: a ".bmp" name gets the 24-bit
 // bitmap, any other name a JPEG. The snapshot entry goes to the operate log
 // (with description) only when the file was written; a failure is shown.
+// A file of that name is replaced only once the new one is whole; a link in
+// its place is refused.
 // True when written.
 bool SaveSnapshot(const std::string& picture, const std::string& path,
                   const std::string& description);

@@ -24,8 +24,14 @@ QChar FoldAscii(QChar c) { return c >= 'A' && c <= 'Z' ? QChar(c.unicode() + 32)
 
 }  // namespace
 
+QLabel* MakePlainLabel(QWidget* parent, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
 QLabel* MakeTextLabel(QWidget* parent, int textId, bool alignRight) {
-  auto* label = WithFont(new QLabel(UiText(textId), parent));
+  auto* label = WithFont(MakePlainLabel(parent, UiText(textId)));
   label->setAlignment((alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   return label;
 }

@@ -12,6 +12,10 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
+// A label that shows its text as typed, never as markup: a text from a
+// recording, a device, a database or a file name may hold a tag (an
+// <img> of a device file would be read whole).
+QLabel* MakePlainLabel(QWidget* parent, const QString& text = QString());
 QLabel* MakeTextLabel(QWidget* parent, int textId, bool alignRight = false);
 QCheckBox* MakeCheckBox(QWidget* parent, int textId);
 QGroupBox* MakeGroupBox(QWidget* parent, int textId);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/regular_file.h"
+
 namespace {
 
 // Limits that keep a damaged file from asking for absurd amounts of memory.
@@ -27,7 +29,7 @@ CAsfReader::~CAsfReader() {
 }
 
 bool CAsfReader::Open(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "rb");
+  file_ = platform::OpenRegularFileStream(path);
   if (!file_ || fseeko(file_, 0, SEEK_END) != 0) return false;
   fileSize_ = static_cast<uint64_t>(ftello(file_));
   return ReadHeader();

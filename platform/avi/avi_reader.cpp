@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/core/regular_file.h"
+
 namespace {
 
 constexpr uint32_t kKeyFrameFlag = 0x10;
@@ -57,7 +59,7 @@ bool CAviReader::ReadAt(uint64_t offset, void* buffer, size_t length) {
 }
 
 bool CAviReader::Open(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "rb");
+  file_ = platform::OpenRegularFileStream(path);
   if (!file_ || fseeko(file_, 0, SEEK_END) != 0) return false;
   fileSize_ = static_cast<uint64_t>(ftello(file_));
   uint8_t riff[12];

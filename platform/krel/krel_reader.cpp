@@ -1,12 +1,12 @@
 #include "platform/krel/krel_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/regular_file.h"
 #include "platform/krel/krel_lib.h"
 
 namespace krel {
@@ -37,9 +37,9 @@ CKrelReader::~CKrelReader() {
 }
 
 bool CKrelReader::Open(const std::string& path) {
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = platform::OpenRegularFile(path);
   struct stat info {};
-  if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return false;
   fileSize_ = static_cast<uint64_t>(info.st_size);
   if (!ReadAt(fd_, 0, &header_, sizeof(header_))) return false;
   if (std::memcmp(header_.magic, kFileMagic, 4) != 0 || header_.version != kVersion ||

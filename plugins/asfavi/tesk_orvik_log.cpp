@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/core/regular_file.h"
+
 namespace {
 
 constexpr size_t kHeaderSize = 32;
@@ -36,7 +38,8 @@ int OperationCode(uint32_t value) {
 // Records are read one by one until the announced count or the end of the
 // file, whichever comes first.
 void CTeskOrvikLog::Parse(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::OpenRegularFileStream(path),
+                                                       std::fclose);
   if (!file) return;
   uint8_t header[kHeaderSize];
   if (std::fread(header, 1, sizeof(header), file.get()) != sizeof(header)) return;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/core/regular_file.h"
+
 namespace {
 
 constexpr size_t kHeaderSize = 768;
@@ -51,7 +53,8 @@ void CTeskPellamLog::Parse(const std::string& path) {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const bool alarms = NameContains(name, "Alarm_");
   if (!alarms && !NameContains(name, "Operate_")) return;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::OpenRegularFileStream(path),
+                                                       std::fclose);
   if (!file) return;
   uint8_t header[kHeaderSize];
   if (std::fread(header, 1, sizeof(header), file.get()) != sizeof(header)) return;

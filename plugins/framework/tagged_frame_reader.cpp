@@ -1,11 +1,12 @@
 #include "plugins/framework/tagged_frame_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ CTaggedFrameReader::~CTaggedFrameReader() { Close(); }
 
 bool CTaggedFrameReader::Open(const std::string& path) {
   Close();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = platform::OpenRegularFile(path);
   if (fd_ < 0) return false;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0) {
     Close();
     return false;
   }

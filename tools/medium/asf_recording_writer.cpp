@@ -17,6 +17,10 @@ constexpr uint8_t kWatermarkFlags = 1;
 const char* const kInputNames[8] = {"Door",    "Brake", "Left turn", "Right turn",
                                     "Reverse", "Horn",  "Panic",     "Aux"};
 
+std::string Or(const std::string& text, const std::string& otherwise) {
+  return text.empty() ? otherwise : text;
+}
+
 // The last word of a stamped frame: the tag plus the frame's length - 4.
 void StampWatermark(std::vector<uint8_t>& frame) {
   uint32_t tag = 0;
@@ -51,13 +55,16 @@ std::vector<uint8_t> CAsfRecordingWriter::UserBlock(const RecordingInfo& info) {
   for (int i = 0; i < 6; ++i) b.PutAt<uint8_t>(1 + i, start[i]);
   b.PutTextAt(8, "TVC-CAM", 19);
   b.PutTextAt(28, "Fleet B", 19);
-  b.PutTextAt(48, "Unit " + std::to_string(info.channel + 1), 19);
-  b.PutTextAt(68, "Demo Driver", 19);
+  const DeviceTexts& texts = info.texts;
+  b.PutTextAt(48, Or(texts.vehicle, "Unit " + std::to_string(info.channel + 1)), 19);
+  b.PutTextAt(68, Or(texts.driver, "Demo Driver"), 19);
   b.PutTextAt(88, "V1.0", 9);
   b.PutAt<uint8_t>(98, kWatermarkFlags);
   const bool encrypted = !info.password.empty();
   b.PutAt<uint8_t>(108, static_cast<uint8_t>(1 | (encrypted ? 2 : 0)));
-  for (int i = 0; i < 8; ++i) b.PutTextAt(kNamesAt + 20 * i, kInputNames[i], 19);
+  for (int i = 0; i < 8; ++i)
+    b.PutTextAt(kNamesAt + 20 * i, i == 0 ? Or(texts.firstInput, kInputNames[0]) : kInputNames[i],
+                19);
   b.PutZeros(kKeyCheckAt - b.size());
   if (encrypted) {
     b.Put<uint32_t>(kCheckLength);

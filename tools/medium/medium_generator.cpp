@@ -210,6 +210,7 @@ bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::str
     info.keyFrameBytes = options.keyFrameBytes;
     info.firstTimeStamp = static_cast<uint64_t>(periodStart) * 1000000;
     info.password = options.password;
+    info.texts = options.texts;
     const std::string dayFolder = root + DayFolderName(info.start) + "/";
     std::error_code ec;
     fs::create_directories(dayFolder, ec);

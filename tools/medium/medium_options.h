@@ -9,6 +9,15 @@
 
 constexpr int kMaxKeyFrameBytes = 500000;
 
+// What a recorder writes about itself, where its format keeps it (".264"):
+// the names a program shows beside the pictures. Empty texts keep the
+// generator's own.
+struct DeviceTexts {
+  std::string driver;
+  std::string vehicle;
+  std::string firstInput;  // the name of input 1
+};
+
 struct MediumOptions {
   std::string root;  // folder that receives the day folders
   int channels = 4;  // 1-16; at most 10 for formats that name the channel by one digit
@@ -31,6 +40,7 @@ struct MediumOptions {
   std::vector<std::string> formats{"grec", "h264"};
   std::string password;   // ".264" recordings are encrypted with it when set
   std::string eventLogs;  // device event logs beside the recordings: "", "tesk" or "pellam"
+  DeviceTexts texts;
   // Channel c's first frame comes startOffsetsMs[c] ms after its period's
   // start, as on devices whose cameras start one after another; channels
   // without an entry start at once.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/win_types.h"
+#include "tools/medium/medium_options.h"
 #include "tools/medium/telemetry.h"
 #include "tools/medium/voice_encoder.h"
 
@@ -28,6 +29,7 @@ struct RecordingInfo {
   int startOffsetMs = 0;        // the first frame comes this long after firstTimeStamp
   VoiceCodec voice = VoiceCodec::kAdpcm;
   std::string password;  // formats that encrypt: the recording's password, empty for none
+  DeviceTexts texts;
 
   uint64_t FirstFrameTimeStamp() const {
     return firstTimeStamp + static_cast<uint64_t>(startOffsetMs) * 1000;

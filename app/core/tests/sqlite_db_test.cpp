@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "app/core/operate_log.h"
@@ -99,12 +100,15 @@ TEST_F(SqliteDbTest, SelectByUserAndTimeRange) {
   EXPECT_EQ(all[3].userName, std::string(127, 'u'));
 }
 
-TEST_F(SqliteDbTest, OldDatabaseIsStartedAfresh) {
-  {
+// A database last written before 2013-06-01 (a PC whose clock was never
+// set writes near 1970) makes a fresh start; the old one is kept beside it
+// under a name with its time, and a second such start overwrites nothing.
+TEST_F(SqliteDbTest, OldDatabaseIsMovedAsideForAFreshStart) {
+  const auto WriteRow = [&](const char* user) {
     CSqliteDB db;
     ASSERT_EQ(db.OpenDefault(dirs_.folders().data), 1);
-    db.Insert("", "old", 1);
-  }
+    db.Insert("", user, 1);
+  };
   auto CountRows = [&] {
     CSqliteDB db;
     db.OpenDefault(dirs_.folders().data);
@@ -112,12 +116,36 @@ TEST_F(SqliteDbTest, OldDatabaseIsStartedAfresh) {
     db.SelectAll(rows);
     return rows.size();
   };
+  const auto SetTime = [&](time_t when) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path().c_str(), times, 0), 0);
+  };
+  const auto AsideName = [&](time_t when, const char* suffix) {
+    tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "data-%Y%m%d-%H%M%S", &local);
+    return dirs_.folders().data + stamp + suffix + ".db";
+  };
+  WriteRow("recent");
   EXPECT_EQ(CountRows(), 1u);  // recent file kept
-  // Modified before 2013-06-01: deleted at the first open.
-  const timespec times[2] = {{0, UTIME_OMIT}, {1356998400, 0}};  // 2013-01-01
-  ASSERT_EQ(utimensat(AT_FDCWD, Path().c_str(), times, 0), 0);
+
+  const time_t unset = 12;  // 1970, a clock never set
+  SetTime(unset);
   EXPECT_EQ(CountRows(), 0u);
   EXPECT_EQ(Sqlite3(Path(), "select count(*) from sqlite_master where name='userlog';"), "1\n");
+  EXPECT_EQ(Sqlite3(AsideName(unset, ""), "select username from userlog;"), "recent\n");
+
+  WriteRow("second");
+  SetTime(unset);
+  EXPECT_EQ(CountRows(), 0u);
+  EXPECT_EQ(Sqlite3(AsideName(unset, ""), "select username from userlog;"), "recent\n");
+  EXPECT_EQ(Sqlite3(AsideName(unset, "-2"), "select username from userlog;"), "second\n");
+
+  const time_t beforeCutOff = 1356998400;  // 2013-01-01
+  SetTime(beforeCutOff);
+  EXPECT_EQ(CountRows(), 0u);
+  EXPECT_TRUE(std::filesystem::exists(AsideName(beforeCutOff, "")));
 }
 
 // A link in the database's place is refused, whatever it points at, and

@@ -1,10 +1,13 @@
 // Snapshots saved in the format their name says, logged only when written.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QImageReader>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/core/sqlite_db.h"
@@ -73,6 +76,55 @@ TEST(Snapshot, WrittenAsItsNameSaysAndLoggedOnlyWhenWritten) {
             std::to_string(written));
   EXPECT_EQ(Sqlite(db, "select count(*) from userlog"), std::to_string(written));
   player.CloseFile();
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file the user agreed to replace stays whole until the new one is: a
+// write that fails (here at a file-size limit) leaves it, and a link in its
+// place is neither followed nor replaced.
+TEST(Snapshot, AFailedWriteKeepsTheOldFileAndALinkIsRefused) {
+  const std::string home = std::getenv("HOME");
+  const std::string picture = home + "/taken.bmp";
+  // Noise: its JPEG too is larger than the limit below.
+  QImage taken(176, 144, QImage::Format_RGB32);
+  for (int y = 0; y < taken.height(); ++y)
+    for (int x = 0; x < taken.width(); ++x)
+      taken.setPixel(x, y, (x * 7919u + y * 104729u) * 2654435761u);
+  ASSERT_TRUE(taken.save(QString::fromStdString(picture), "BMP"));
+  const std::string before(1000, 'k');
+  const std::string other = home + "/other.txt";
+  const MessageAnswers messages;
+  for (const char* name : {"/kept.bmp", "/kept.jpg"}) {
+    const std::string path = home + name;
+    std::ofstream(path, std::ios::binary) << before;
+    // Smaller than either picture: the write stops with EFBIG.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit small{2000, old.rlim_max};
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = SaveSnapshot(picture, path, "x");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(saved) << name;
+    EXPECT_EQ(ReadAll(path), before) << name;
+
+    std::ofstream(other, std::ios::binary) << before;
+    fs::remove(path);
+    fs::create_symlink(other, path);
+    EXPECT_FALSE(SaveSnapshot(picture, path, "x")) << name;
+    EXPECT_TRUE(fs::is_symlink(path)) << name;
+    EXPECT_EQ(ReadAll(other), before) << name;
+    fs::remove(path);
+  }
+  EXPECT_EQ(messages.Texts().size(), 4);
+  // Nothing is left beside them.
+  for (const auto& entry : fs::directory_iterator(home))
+    EXPECT_EQ(entry.path().string().find("kept."), std::string::npos) << entry.path();
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // Maps fetching tiles from a tile server on the loopback interface.
 #include <gtest/gtest.h>
 
+#include <QNetworkDiskCache>
 #include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "platform/map/map_api.h"
 #include "platform/map/tests/map_test_host.h"
 #include "platform/map/tests/tile_server.h"
+#include "platform/map/tile_fetcher.h"
 #include "platform/map/web_mercator.h"
 
 namespace {
@@ -126,6 +130,41 @@ TEST_F(MapTilesTest, AServerThatNeverAnswersBlocksNothing) {
   EXPECT_EQ(server.Requests().size(), 2);
   EXPECT_LE(server.MostOpenConnections(), 2);
   ExpectDrawnWithoutTiles(host);
+}
+
+// Hostile answers: none arrives as a tile, none is kept in the disk cache, and
+// an answer without end is cut off early.
+TEST(TileFetcherTest, RefusesAnswersThatAreNotTiles) {
+  using Mode = TestTileServer::Mode;
+  const struct {
+    Mode mode;
+    const char* name;
+  } cases[] = {{Mode::kEndless, "endless"},
+               {Mode::kBomb, "bomb"},
+               {Mode::kHuge, "4096x4096"},
+               {Mode::kBitmap, "bitmap"},
+               {Mode::kServe, "tile"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTileServer server(c.mode);
+    // Under the size limit: refused for what it is, not for its length.
+    if (c.mode != Mode::kEndless) ASSERT_LT(server.BodyBytes(), 1 << 20);
+    QTemporaryDir cache;
+    const QUrl url(QString(server.UrlTemplate()).replace("{z}/{x}/{y}", "16/3/5"));
+    {
+      CTileFetcher fetcher(cache.path(), 50 << 20);
+      QSignalSpy arrived(&fetcher, &CTileFetcher::TileArrived);
+      QSignalSpy failed(&fetcher, &CTileFetcher::TileFailed);
+      const QObject owner;
+      fetcher.SetWanted(&owner, {url});
+      ASSERT_TRUE(WaitFor([&] { return arrived.size() + failed.size() == 1; }, 120000));
+      EXPECT_EQ(arrived.size(), c.mode == Mode::kServe ? 1 : 0);
+    }
+    if (c.mode == Mode::kEndless) EXPECT_LT(server.EndlessBytesSent(), qint64{32} << 20);
+    QNetworkDiskCache stored;
+    stored.setCacheDirectory(cache.path());
+    EXPECT_EQ(stored.metaData(url).isValid(), c.mode == Mode::kServe);
+  }
 }
 
 }  // namespace

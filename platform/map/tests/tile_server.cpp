@@ -6,12 +6,40 @@
 
 const QColor TestTileServer::kTileColor(40, 160, 90);
 
-TestTileServer::TestTileServer(Mode mode) : mode_(mode) {
-  QImage tile(256, 256, QImage::Format_RGB32);
-  tile.fill(kTileColor);
-  QBuffer buffer(&tile_);
+namespace {
+
+QByteArray Encoded(const QImage& picture, const char* format, int quality = -1) {
+  QByteArray data;
+  QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
-  tile.save(&buffer, "PNG");
+  picture.save(&buffer, format, quality);
+  return data;
+}
+
+QImage Filled(int width, int height, QImage::Format format, QColor colour) {
+  QImage picture(width, height, format);
+  picture.fill(colour);
+  return picture;
+}
+
+QByteArray BodyOf(TestTileServer::Mode mode) {
+  using Mode = TestTileServer::Mode;
+  switch (mode) {
+    case Mode::kBomb:  // some tens of kilobytes, 36 MB decoded
+      return Encoded(Filled(6000, 6000, QImage::Format_Grayscale8, Qt::black), "PNG");
+    case Mode::kHuge:
+      return Encoded(Filled(4096, 4096, QImage::Format_RGB32, TestTileServer::kTileColor), "JPEG",
+                     10);
+    case Mode::kBitmap:
+      return Encoded(Filled(256, 256, QImage::Format_RGB32, TestTileServer::kTileColor), "BMP");
+    default:
+      return Encoded(Filled(256, 256, QImage::Format_RGB32, TestTileServer::kTileColor), "PNG");
+  }
+}
+
+}  // namespace
+
+TestTileServer::TestTileServer(Mode mode) : mode_(mode), tile_(BodyOf(mode)) {
   server_.listen(QHostAddress::LocalHost);
   connect(&server_, &QTcpServer::newConnection, this, &TestTileServer::Accept);
 }
@@ -48,11 +76,37 @@ void TestTileServer::Read(QTcpSocket* socket) {
     for (const QByteArray& line : lines)
       if (line.toLower().startsWith("user-agent:"))
         userAgents_.append(QString::fromLatin1(line.mid(11).trimmed()));
-    if (mode_ == Mode::kSilent) continue;
-    const QByteArray body = mode_ == Mode::kServe ? tile_ : QByteArray("broken");
-    const QByteArray status = mode_ == Mode::kServe ? "200 OK" : "500 Internal Server Error";
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: image/png\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\nCache-Control: max-age=3600\r\n\r\n" +
-                  body);
+    Answer(socket);
+  }
+}
+
+void TestTileServer::Answer(QTcpSocket* socket) {
+  if (mode_ == Mode::kSilent) return;
+  if (mode_ == Mode::kEndless) {
+    // No length: the body runs until the connection closes.
+    socket->write(
+        "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n"
+        "Cache-Control: max-age=3600\r\n\r\n");
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { SendMore(socket); });
+    SendMore(socket);
+    return;
+  }
+  const QByteArray body = mode_ == Mode::kFail ? QByteArray("broken") : tile_;
+  const QByteArray status = mode_ == Mode::kFail ? "500 Internal Server Error" : "200 OK";
+  socket->write("HTTP/1.1 " + status + "\r\nContent-Type: image/png\r\nContent-Length: " +
+                QByteArray::number(body.size()) + "\r\nCache-Control: max-age=3600\r\n\r\n" + body);
+}
+
+// Keeps a little queued, so what was sent stays close to what the client took.
+void TestTileServer::SendMore(QTcpSocket* socket) {
+  static const QByteArray piece(64 * 1024, '\0');
+  while (socket->state() == QAbstractSocket::ConnectedState &&
+         socket->bytesToWrite() < 4 * piece.size()) {
+    if (endlessSent_ >= kEndlessBound) {
+      socket->disconnectFromHost();
+      return;
+    }
+    socket->write(piece);
+    endlessSent_ += piece.size();
   }
 }

@@ -1,6 +1,9 @@
 // A tile server on the loopback interface for the map tests: it serves one
 // generated picture for every tile (cacheable for an hour), answers every
-// request with an error, or accepts connections and never answers.
+// request with an error, or accepts connections and never answers. The
+// hostile ones answer without end (up to a bound), with a picture that is
+// small as a file and huge once decoded, with a 4096x4096 picture, or with
+// a tile in a format other than PNG and JPEG.
 #pragma once
 
 #include <QColor>
@@ -12,7 +15,9 @@
 
 class TestTileServer : public QObject {
  public:
-  enum class Mode { kServe, kFail, kSilent };
+  enum class Mode { kServe, kFail, kSilent, kEndless, kBomb, kHuge, kBitmap };
+  // What an endless answer sends at most.
+  static constexpr qint64 kEndlessBound = qint64{256} << 20;
   static const QColor kTileColor;
 
   explicit TestTileServer(Mode mode);
@@ -24,10 +29,15 @@ class TestTileServer : public QObject {
   const QStringList& UserAgents() const { return userAgents_; }
   int OpenConnections() const { return static_cast<int>(open_.size()); }
   int MostOpenConnections() const { return mostOpen_; }
+  qint64 BodyBytes() const { return static_cast<qint64>(tile_.size()); }
+  // Bytes of endless answers written so far.
+  qint64 EndlessBytesSent() const { return endlessSent_; }
 
  private:
   void Accept();
   void Read(QTcpSocket* socket);
+  void Answer(QTcpSocket* socket);
+  void SendMore(QTcpSocket* socket);
 
   const Mode mode_;
   QTcpServer server_;
@@ -37,4 +47,5 @@ class TestTileServer : public QObject {
   QSet<QTcpSocket*> open_;
   QHash<QTcpSocket*, QByteArray> received_;
   int mostOpen_ = 0;
+  qint64 endlessSent_ = 0;
 };
