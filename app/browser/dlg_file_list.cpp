@@ -62,8 +62,8 @@ void CDlgFileList::ApplyStatusColors() {
                         CRecordColorMgr::GetNormalColor());
 }
 
-void CDlgFileList::SetFileGroups(const std::vector<FileGroupRecord>& groups) {
-  groups_ = groups;
+void CDlgFileList::SetFileGroups(CGroupList groups) {
+  groups_ = std::move(groups);
   list_->DeleteAllItems();
   for (size_t i = 0; i < groups_.size(); ++i) FillRow(static_cast<int>(i), static_cast<int>(i));
   FitColumns();
@@ -104,12 +104,12 @@ int CDlgFileList::RowOfGroup(int group) const {
   return -1;
 }
 
-void CDlgFileList::UpdatePlayedMark(int index) {
-  if (index < 0 || static_cast<size_t>(index) >= groups_.size()) return;
-  FileGroupRecord& group = groups_[index];
-  if (group.played == 0) group.played = 1;
+void CDlgFileList::UpdatePlayedMark(CGroupList marked, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= groups_.size() || marked.size() != groups_.size())
+    return;
+  groups_ = std::move(marked);
   const int row = RowOfGroup(index);
-  if (row >= 0) list_->SetItemText(row, kColumnDescription, FileGroupDescription(group));
+  if (row >= 0) list_->SetItemText(row, kColumnDescription, FileGroupDescription(groups_[index]));
   FitColumns();
 }
 

@@ -59,7 +59,7 @@ class VideoPageTest : public testing::Test {
 
   // The list the main window would hand over, with its plug-in.
   void Load(const std::vector<FileGroupRecord>& groups) {
-    page.SetGroups(groups);
+    page.SetGroups(ListOf(groups));
     page.SetPluginName(PluginOf(groups[0]).c_str());
   }
 
