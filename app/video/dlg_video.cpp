@@ -226,8 +226,12 @@ bool CDlgVideo::PlayAtTime(int64_t t) {
   }
   if (chosen < 0) chosen = candidate;
   if (chosen < 0) return false;
-  const int64_t start = SystemTimeToTime(groups_[chosen].set.start);
-  const int offset = t > start ? static_cast<int>(t - start) : 0;
+  const ChannelSetRecord& set = groups_[chosen].set;
+  const int64_t start = SystemTimeToTime(set.start);
+  // A time within the reach past the group's end shows its last second, not
+  // a seek beyond its pictures.
+  const int64_t last = std::max(WholeSeconds(set.durationMs) - 1, 0);
+  const int offset = static_cast<int>(std::clamp<int64_t>(t - start, 0, last));
   if (!PlayGroup(chosen)) return false;
   if (offset > 0) {
     player_.Seek(offset * 1000);

@@ -171,6 +171,11 @@ TEST_F(VideoPageTest, PlayAtTimeFindsTheGroupOrTheLastWithin300Seconds) {
   ASSERT_TRUE(page.PlayAtTime(first + 30));
   EXPECT_EQ(page.CurrentGroup(), 1);
   EXPECT_EQ(page.ControlBar()->Progress()->GetPos(), 0);
+  // Just after the last group's end: its last second, not beyond its end.
+  ASSERT_TRUE(page.PlayAtTime(second + 2 + 5));
+  EXPECT_EQ(page.CurrentGroup(), 1);
+  EXPECT_EQ(page.ControlBar()->Progress()->GetPos(), 1000);
+  EXPECT_EQ(page.ControlBar()->TimeText(), "00:00:01/00:00:02");
   EXPECT_FALSE(page.PlayAtTime(second + 2 + 301));
   EXPECT_FALSE(page.PlayAtTime(first - 301));
 }
