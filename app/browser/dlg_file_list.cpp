@@ -88,7 +88,10 @@ void CDlgFileList::FillRow(int row, int group) {
   list_->SetItemText(
       row, 1, QString::asprintf("%02d:%02d:%02d", start.wHour, start.wMinute, start.wSecond));
   list_->SetItemText(row, 2, FileGroupEndText(record));
-  list_->SetItemText(row, 3, FileGroupDurationText(record.set.durationMs));
+  list_->SetItemText(row, kColumnDuration, FileGroupDurationText(record.set.durationMs));
+  // Minutes reach past 99, so the column sorts by the seconds themselves.
+  list_->SetItemSortText(row, kColumnDuration,
+                         QString::number(WholeSeconds(record.set.durationMs)));
   list_->SetItemText(row, kColumnDescription, FileGroupDescription(record));
   list_->SetItemText(row, kColumnStatus, FileGroupStatus(record));
 }

@@ -20,6 +20,7 @@ class CDlgFileList : public QWidget {
  public:
   static constexpr int kListId = 1128;
   static constexpr int kBatchCommand = 33000;
+  static constexpr int kColumnDuration = 3;
   static constexpr int kColumnDescription = 4;
   static constexpr int kColumnStatus = 6;
 

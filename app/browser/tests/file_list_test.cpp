@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QMenu>
+#include <QTest>
 
 #include "app/browser/dlg_file_list.h"
 #include "app/browser/file_list_texts.h"
@@ -112,6 +114,31 @@ TEST_F(FileListTest, ASortedListPlaysAndMarksTheGroupTheUserSees) {
   EXPECT_FALSE(Text(2, 4).endsWith(played));
   EXPECT_EQ(list->Groups().size(), 3u);
   EXPECT_EQ(list->Groups()[2].played, 1);
+}
+
+TEST_F(FileListTest, AClickOnTheDurationHeadingSortsByTheDurationItself) {
+  const int minutes[] = {99, 100, 9};
+  std::vector<FileGroupRecord> groups;
+  for (int i = 0; i < 3; ++i)
+    groups.push_back(MakeGroup(kNormalName, MakeTime(2024, 3, 1, 8 + i), 60000 * minutes[i]));
+  list->SetFileGroups(ListOf(groups));
+  ProcessEvents();
+  QHeaderView* header = list->List()->header();
+  const QPoint heading(header->sectionViewportPosition(CDlgFileList::kColumnDuration) +
+                           header->sectionSize(CDlgFileList::kColumnDuration) / 2,
+                       header->height() / 2);
+  const auto shown = [&] {
+    QStringList texts;
+    for (int row = 0; row < list->List()->GetItemCount(); ++row)
+      texts << Text(row, CDlgFileList::kColumnDuration);
+    return texts;
+  };
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+  EXPECT_EQ(shown(), QStringList({"09:00", "99:00", "100:00"}));
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+  EXPECT_EQ(shown(), QStringList({"100:00", "99:00", "09:00"}));
+  // The rows keep their groups.
+  EXPECT_EQ(list->GroupOfRow(0), 1);
 }
 
 TEST_F(FileListTest, BatchConversionTakesTheSelectedGroups) {
