@@ -62,8 +62,8 @@ void CDlgFileList::ApplyStatusColors() {
                         CRecordColorMgr::GetNormalColor());
 }
 
-void CDlgFileList::SetFileGroups(const std::vector<FileGroupRecord>& groups) {
-  groups_ = groups;
+void CDlgFileList::SetFileGroups(CGroupList groups) {
+  groups_ = std::move(groups);
   list_->DeleteAllItems();
   for (size_t i = 0; i < groups_.size(); ++i) FillRow(static_cast<int>(i), static_cast<int>(i));
   FitColumns();
@@ -88,7 +88,10 @@ void CDlgFileList::FillRow(int row, int group) {
   list_->SetItemText(
       row, 1, QString::asprintf("%02d:%02d:%02d", start.wHour, start.wMinute, start.wSecond));
   list_->SetItemText(row, 2, FileGroupEndText(record));
-  list_->SetItemText(row, 3, FileGroupDurationText(record.set.durationMs));
+  list_->SetItemText(row, kColumnDuration, FileGroupDurationText(record.set.durationMs));
+  // Minutes reach past 99, so the column sorts by the seconds themselves.
+  list_->SetItemSortText(row, kColumnDuration,
+                         QString::number(WholeSeconds(record.set.durationMs)));
   list_->SetItemText(row, kColumnDescription, FileGroupDescription(record));
   list_->SetItemText(row, kColumnStatus, FileGroupStatus(record));
 }
@@ -104,12 +107,12 @@ int CDlgFileList::RowOfGroup(int group) const {
   return -1;
 }
 
-void CDlgFileList::UpdatePlayedMark(int index) {
-  if (index < 0 || static_cast<size_t>(index) >= groups_.size()) return;
-  FileGroupRecord& group = groups_[index];
-  if (group.played == 0) group.played = 1;
+void CDlgFileList::UpdatePlayedMark(CGroupList marked, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= groups_.size() || marked.size() != groups_.size())
+    return;
+  groups_ = std::move(marked);
   const int row = RowOfGroup(index);
-  if (row >= 0) list_->SetItemText(row, kColumnDescription, FileGroupDescription(group));
+  if (row >= 0) list_->SetItemText(row, kColumnDescription, FileGroupDescription(groups_[index]));
   FitColumns();
 }
 

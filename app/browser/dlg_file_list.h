@@ -2,7 +2,8 @@
 // the last search, coloured by the group's status. A double click plays the
 // group and shows the video page; the context menu starts a batch
 // conversion of the selected groups. Each row keeps the index of its group,
-// so a sorted list still plays and marks the group the user sees.
+// so a sorted list still plays and marks the group the user sees. The list
+// holds the search's results it shows, never a copy of them.
 #pragma once
 
 #include <QWidget>
@@ -10,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/file_group.h"
+#include "app/core/search_result_model.h"
 
 class CXListCtrl;
 class QMenu;
@@ -19,18 +20,21 @@ class CDlgFileList : public QWidget {
  public:
   static constexpr int kListId = 1128;
   static constexpr int kBatchCommand = 33000;
+  static constexpr int kColumnDuration = 3;
   static constexpr int kColumnDescription = 4;
   static constexpr int kColumnStatus = 6;
 
   explicit CDlgFileList(QWidget* parent = nullptr);
 
   CXListCtrl* List() const { return list_; }
-  const std::vector<FileGroupRecord>& Groups() const { return groups_; }
+  const CGroupList& Groups() const { return groups_; }
 
-  // Shows these groups, one row each in their order; the list keeps a copy.
-  void SetFileGroups(const std::vector<FileGroupRecord>& groups);
-  // The group with this index was played: its row says so.
-  void UpdatePlayedMark(int index);
+  // Shows these groups, one row each in their order.
+  void SetFileGroups(CGroupList groups);
+  // The group with this index was played: marked is the same list with its
+  // mark (of the search's results since), and its row says so. A list of
+  // another length is another search's: nothing changes.
+  void UpdatePlayedMark(CGroupList marked, int index);
   // Empties the list; the groups stay.
   void DeleteAllItems();
   // Names and colours of the types, read again (after a rename).
@@ -61,5 +65,5 @@ class CDlgFileList : public QWidget {
   int RowOfGroup(int group) const;
 
   CXListCtrl* list_;
-  std::vector<FileGroupRecord> groups_;
+  CGroupList groups_;
 };

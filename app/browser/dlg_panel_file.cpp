@@ -55,20 +55,19 @@ void CDlgPanelFile::SetTabButtons(QWidget* fileTab, QWidget* videoTab) {
 
 // --- The main window's file-page half ------------------------------------------
 
-void CDlgPanelFile::SetFileListGroups(const std::vector<FileGroupRecord>& groups) {
+void CDlgPanelFile::SetFileListGroups(const CGroupList& groups) {
   FileList()->SetFileGroups(groups);
   // A new list comes before every loading pass (which runs only once the
   // previous one stopped), so the bars start empty for it.
   channels_->Chart()->Clear();
 }
 
-void CDlgPanelFile::SetPreviewGroups(const std::vector<FileGroupRecord>& groups,
-                                     const char* pluginName) {
+void CDlgPanelFile::SetPreviewGroups(const CGroupList& groups, const char* pluginName) {
   preview_->SetFileGroups(groups, pluginName);
 }
 
-void CDlgPanelFile::UpdatePlayedMark(size_t index) {
-  FileList()->UpdatePlayedMark(static_cast<int>(index));
+void CDlgPanelFile::UpdatePlayedMark(const CGroupList& marked, size_t index) {
+  FileList()->UpdatePlayedMark(marked, static_cast<int>(index));
 }
 
 void CDlgPanelFile::EnableCriteria(bool on) { criteria_->EnableCriteria(on); }
@@ -99,15 +98,21 @@ void CDlgPanelFile::ShowEventTypes(const SearchResults& results) {
   criteria_->SetAlarmTypesFromEvents(texts);
 }
 
-void CDlgPanelFile::LoadGroups(const std::vector<FileGroupRecord>& groups,
-                               const std::function<bool()>& stopped) {
+void CDlgPanelFile::LoadGroups(const CGroupList& groups, const std::function<bool()>& stopped) {
   preview_->GenerateThumbnails(stopped);
   if (stopped()) return;
-  channels_->Chart()->LoadGroups(groups);
-  auto loaded = std::make_shared<const std::vector<FileGroupRecord>>(groups);
+  LoadBars(groups);
   const PostHandle page = guard_.Handle();
-  page.Call([this, loaded] { loaded_ = loaded; });
+  page.Call([this, groups] { loaded_ = groups; });
   page.Post(UM_FILES_LOADED, 0, 0);
+}
+
+void CDlgPanelFile::LoadBars(const CGroupList& groups) {
+  // The bars read the records in one piece for the time they load.
+  std::vector<FileGroupRecord> records;
+  records.reserve(groups.size());
+  for (size_t i = 0; i < groups.size(); ++i) records.push_back(groups[i]);
+  channels_->Chart()->LoadGroups(records);
 }
 
 // --- Messages ------------------------------------------------------------------
@@ -134,10 +139,9 @@ bool CDlgPanelFile::event(QEvent* e) {
 void CDlgPanelFile::OnIoNamesChanged() {
   PostWindowMessage(channels_, UM_IO_NAMES_CHANGED, 0, 0);
   PostWindowMessage(criteria_, UM_IO_NAMES_CHANGED, 0, 0);
-  CWndChannelRecord* chart = channels_->Chart();
-  if (loaded_) {
-    chart->Clear();
-    chart->LoadGroups(*loaded_);
+  if (!loaded_.empty()) {
+    channels_->Chart()->Clear();
+    LoadBars(loaded_);
   }
   PostWindowMessage(this, UM_FILES_LOADED, 0, 0);
 }

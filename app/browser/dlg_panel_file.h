@@ -41,11 +41,12 @@ class CDlgPanelFile : public QWidget {
   void SetTabButtons(QWidget* fileTab, QWidget* videoTab);
 
   // What the main window asks of the file page.
-  void SetFileListGroups(const std::vector<FileGroupRecord>& groups);
+  void SetFileListGroups(const CGroupList& groups);
   // The groups that pass the criteria, for the thumbnails (the main window
   // hands them to the video page at the same time).
-  void SetPreviewGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName);
-  void UpdatePlayedMark(size_t index);
+  void SetPreviewGroups(const CGroupList& groups, const char* pluginName);
+  // marked: the file list's groups with that one marked played.
+  void UpdatePlayedMark(const CGroupList& marked, size_t index);
   void EnableCriteria(bool on);
   SearchCriteria GetCriteria() const;
   std::string GetCriteriaFolder() const;
@@ -55,7 +56,7 @@ class CDlgPanelFile : public QWidget {
   // On the loading worker: the thumbnails of the preview's groups, then the
   // channel bars of groups and UM_FILES_LOADED to the page (both skipped
   // once stopped).
-  void LoadGroups(const std::vector<FileGroupRecord>& groups, const std::function<bool()>& stopped);
+  void LoadGroups(const CGroupList& groups, const std::function<bool()>& stopped);
 
  protected:
   bool event(QEvent* e) override;
@@ -65,6 +66,8 @@ class CDlgPanelFile : public QWidget {
  private:
   void OnPageCommand(uintptr_t command, intptr_t button);
   void OnIoNamesChanged();
+  // Any thread: the channel bars of groups.
+  void LoadBars(const CGroupList& groups);
   void Layout();
   QRect TabRect(QWidget* tab) const;
 
@@ -76,7 +79,7 @@ class CDlgPanelFile : public QWidget {
   QPointer<QWidget> file_tab_;
   QPointer<QWidget> video_tab_;
   // The groups the bars show, for a reload after the type names changed.
-  std::shared_ptr<const std::vector<FileGroupRecord>> loaded_;
+  CGroupList loaded_;
   CPostGuard guard_;
 };
 

@@ -6,6 +6,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -127,11 +128,15 @@ void CDlgPreview::resizeEvent(QResizeEvent* e) {
 
 // --- The list -----------------------------------------------------------------
 
-void CDlgPreview::SetFileGroups(const std::vector<FileGroupRecord>& groups,
-                                const char* pluginName) {
+void CDlgPreview::SetFileGroups(CGroupList groups, const char* pluginName) {
   StopThumbnails();
-  DeletePictures(groups);
-  groups_ = groups;
+  // The cells point into the list being replaced.
+  ResetCells();
+  std::vector<std::string> pictures;
+  for (size_t i = 0; i < groups.size(); ++i) pictures.push_back(KnownPicture(groups[i]));
+  DeletePictures(pictures);
+  groups_ = std::move(groups);
+  pictures_ = std::move(pictures);
   ++list_;
   std::memset(plugin_, 0, sizeof plugin_);
   if (pluginName) std::memcpy(plugin_, pluginName, strnlen(pluginName, sizeof plugin_ - 1));
@@ -141,21 +146,22 @@ void CDlgPreview::SetFileGroups(const std::vector<FileGroupRecord>& groups,
   page_count_label_->setText(QString::number(page_count_));
   group_count_label_->setText(QString::number(n));
   page_edit_->setText(QString::number(page_));
-  // The cells showed the replaced list, whose pictures are gone.
-  ResetCells();
   std::lock_guard<std::mutex> lock(job_mutex_);
   job_ = MakeJob();
 }
 
 // Pictures a pass made for the list being replaced; those the new list
 // names itself stay.
-void CDlgPreview::DeletePictures(const std::vector<FileGroupRecord>& kept) {
-  std::set<std::string> keep;
-  for (const FileGroupRecord& group : kept) keep.insert(ThumbnailPath(group));
-  for (const FileGroupRecord& group : groups_) {
-    const std::string path = ThumbnailPath(group);
+void CDlgPreview::DeletePictures(const std::vector<std::string>& kept) {
+  const std::set<std::string> keep(kept.begin(), kept.end());
+  for (const std::string& path : pictures_)
     if (!path.empty() && !keep.count(path)) unlink(path.c_str());
-  }
+}
+
+std::string CDlgPreview::KnownPicture(const FileGroupRecord& group) const {
+  const std::string own = ThumbnailPath(group);
+  if (!own.empty() || !model_) return own;
+  return model_->Thumbnail(model_->Find(group));
 }
 
 void CDlgPreview::ResetCells() {
@@ -168,8 +174,14 @@ void CDlgPreview::ResetCells() {
 }
 
 std::shared_ptr<const ThumbnailJob> CDlgPreview::MakeJob() const {
+  // The worker's own records, with the pictures the groups have.
   auto job = std::make_shared<ThumbnailJob>();
-  job->groups = groups_;
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    FileGroupRecord& group = job->groups.emplace_back(groups_[i]);
+    std::memset(group.thumbnail, 0, sizeof group.thumbnail);
+    std::memcpy(group.thumbnail, pictures_[i].data(),
+                std::min(pictures_[i].size(), sizeof group.thumbnail - 1));
+  }
   std::memcpy(job->pluginName, plugin_, sizeof plugin_);
   job->list = list_;
   return job;
@@ -261,28 +273,26 @@ void CDlgPreview::OnThumbnail(uint64_t list, int index, std::string path, bool f
     if (fresh) unlink(path.c_str());
     return;
   }
-  FileGroupRecord& group = groups_[index];
-  const std::string own = ThumbnailPath(group);
+  std::string& own = pictures_[index];
   if (fresh && own != path) {
     // A picture the group still has wins over one a later pass made; a path
-    // that does not fit the record is not kept.
+    // that does not fit a record is not kept.
     const bool ownExists = !own.empty() && FileExists(own);
-    if (ownExists || path.size() >= sizeof group.thumbnail) {
+    if (ownExists || path.size() >= sizeof FileGroupRecord::thumbnail) {
       unlink(path.c_str());
       if (!ownExists) return;
     } else {
-      std::memset(group.thumbnail, 0, sizeof group.thumbnail);
-      std::memcpy(group.thumbnail, path.data(), path.size());
+      own = path;
     }
   }
-  if (thumbnailMade) thumbnailMade(group, ThumbnailPath(group));
+  if (thumbnailMade) thumbnailMade(groups_[index], own);
   FillCell(index);
 }
 
 void CDlgPreview::FillCell(int group) {
   if (group / kCellsShown != page_ - 1) return;
   CWndPreview* cell = cells_[group % kCellsShown];
-  cell->SetImage(QString::fromStdString(ThumbnailPath(groups_[group])));
+  cell->SetImage(QString::fromStdString(pictures_[group]));
   cell->SetGroupIndex(group);
   cell->SetGroup(&groups_[group]);
 }

@@ -9,8 +9,9 @@
 // pass after a page change. Only one pass runs at a time: a new pass stops
 // the one running and waits for its end. Each pass posts its pictures and
 // always posts its end; the page buttons are disabled while a pass runs.
-// The panel keeps its own copy of the list; the pictures it was told of are
-// deleted when that list is replaced.
+// The panel holds the list (indices into a search's results) and a picture
+// per group of it; the pictures it was told of are deleted when that list is
+// replaced.
 #pragma once
 
 #include <QPointer>
@@ -25,7 +26,7 @@
 #include <vector>
 
 #include "app/browser/thumbnail_pass.h"
-#include "app/core/file_group.h"
+#include "app/core/search_result_model.h"
 #include "app/ui/arrange_window.h"
 #include "app/ui/post_target.h"
 #include "app/ui/window_worker.h"
@@ -55,9 +56,12 @@ class CDlgPreview : public QWidget {
   ~CDlgPreview() override;
 
   // GUI thread. Stops the panel's pass, deletes the pictures of the list it
-  // replaces, resets the cells and keeps a copy of groups (opened through
-  // pluginName): page 1, the page and group counts shown. Starts no pass.
-  void SetFileGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName);
+  // replaces, resets the cells and keeps groups (opened through pluginName)
+  // with the pictures known for them: page 1, the page and group counts
+  // shown. Starts no pass.
+  void SetFileGroups(CGroupList groups, const char* pluginName);
+  // The search's results, whose pictures a new list starts with.
+  void SetResultModel(const CSearchResultModel* model) { model_ = model; }
   // Cells 0-7 show the default picture, no group and no texts.
   void ResetCells();
   // Stops the panel's own pass and waits for it.
@@ -86,7 +90,9 @@ class CDlgPreview : public QWidget {
   int PageCount() const { return page_count_; }
   int SelectedCell() const { return selected_; }
   bool IsPassRunning() const { return passes_running_ > 0; }
-  const std::vector<FileGroupRecord>& Groups() const { return groups_; }
+  const CGroupList& Groups() const { return groups_; }
+  // The picture of the list's group i; empty while it has none.
+  const std::string& Picture(size_t i) const { return pictures_[i]; }
   CWndPreview* Cell(int i) const { return cells_[i]; }
   CCxTextButton* Button(int id) const;
   QLineEdit* PageEdit() const { return page_edit_; }
@@ -112,7 +118,9 @@ class CDlgPreview : public QWidget {
   void OnThumbnail(uint64_t list, int index, std::string path, bool fresh);
   void FillCell(int group);
   void OnCell(uintptr_t what, int cell);
-  void DeletePictures(const std::vector<FileGroupRecord>& kept);
+  void DeletePictures(const std::vector<std::string>& kept);
+  // The group's own picture, else the one the search's results know.
+  std::string KnownPicture(const FileGroupRecord& group) const;
 
   CCxTextButton* buttons_[5] = {};
   QLineEdit* page_edit_ = nullptr;
@@ -128,7 +136,9 @@ class CDlgPreview : public QWidget {
   QPointer<QObject> notify_;
 
   // GUI thread: the list, which list it is and the passes not yet ended.
-  std::vector<FileGroupRecord> groups_;
+  CGroupList groups_;
+  std::vector<std::string> pictures_;  // one per group of groups_
+  const CSearchResultModel* model_ = nullptr;
   char plugin_[48] = {};
   uint64_t list_ = 0;
   int passes_running_ = 0;

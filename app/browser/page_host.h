@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/core/file_group.h"
+#include "app/core/search_result_model.h"
 #include "app/core/search_results.h"
 #include "app/playback/telemetry_view.h"
 #include "platform/window/native_window.h"
@@ -34,7 +35,9 @@ class CPageHost {
   virtual void StopPlayback() = 0;
   virtual void PlayGroup(const FileGroupRecord& group) = 0;
   virtual void PlayFile(const std::string& path) = 0;
-  virtual void SetGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName) = 0;
+  // The video page's list (every group of the search or those that passed
+  // the criteria); the thumbnails show it as well.
+  virtual void SetGroups(const CGroupList& groups, const char* pluginName) = 0;
   virtual bool IsConverting() const = 0;
   virtual void SetFullScreen(bool on) = 0;
   // A layout mode of the video page at once (the settings box shows its
@@ -46,7 +49,7 @@ class CPageHost {
   virtual CTelemetryView& Telemetry() = 0;
 
   // File page.
-  virtual void SetFileListGroups(const std::vector<FileGroupRecord>& groups) = 0;
+  virtual void SetFileListGroups(const CGroupList& groups) = 0;
   virtual void EnableCriteria(bool on) = 0;
   virtual SearchCriteria GetCriteria() const = 0;
   virtual std::string GetCriteriaFolder() const = 0;
@@ -58,6 +61,5 @@ class CPageHost {
 
   // The loading pass, on the loading worker: thumbnails, channel bars and
   // the picker for the groups. It polls stopped() and posts, never waits.
-  virtual void LoadGroups(const std::vector<FileGroupRecord>& groups,
-                          const std::function<bool()>& stopped) = 0;
+  virtual void LoadGroups(const CGroupList& groups, const std::function<bool()>& stopped) = 0;
 };

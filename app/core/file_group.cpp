@@ -64,20 +64,19 @@ bool HasEventOf(const std::vector<EventRecord>& events, const FileGroupRecord& g
 
 }  // namespace
 
-std::vector<FileGroupRecord> FilterFileGroups(const std::vector<FileGroupRecord>& groups,
-                                              const std::vector<EventRecord>& events,
-                                              const SYSTEMTIME* start, const SYSTEMTIME* end,
-                                              const std::vector<int32_t>& codes) {
-  std::vector<FileGroupRecord> out;
-  for (const FileGroupRecord& group : groups) {
+std::vector<size_t> FilterFileGroups(const std::vector<FileGroupRecord>& groups,
+                                     const std::vector<EventRecord>& events,
+                                     const SYSTEMTIME* start, const SYSTEMTIME* end,
+                                     const std::vector<int32_t>& codes) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const FileGroupRecord& group = groups[i];
     if (start && end) {
       const int64_t t = SystemTimeToSeconds(group.set.start);
       if (t < SystemTimeToSeconds(*start) || t > SystemTimeToSeconds(*end)) continue;
     }
     if (TypeTestApplies(codes) && !HasEventOf(events, group, codes)) continue;
-    FileGroupRecord copy{};
-    CopyFileGroupRecord(group.set, copy);
-    out.push_back(copy);
+    out.push_back(i);
   }
   return out;
 }

@@ -42,14 +42,14 @@ void InsertEventByTime(std::vector<EventRecord>& events, const EventRecord& even
 void CollectGroupEvents(const std::vector<EventRecord>& events, const FileGroupRecord& group,
                         std::map<int32_t, int64_t>& codes);
 
-// The groups that pass both tests, in order. The time test applies when both
+// The indices of the groups that pass both tests, in order. The time test applies when both
 // ends are given (start <= group start <= end, whole seconds); the type test
 // unless codes is empty or holds only -1 ("All"): a group passes when it has
 // an event of one of the codes in its span.
-std::vector<FileGroupRecord> FilterFileGroups(const std::vector<FileGroupRecord>& groups,
-                                              const std::vector<EventRecord>& events,
-                                              const SYSTEMTIME* start, const SYSTEMTIME* end,
-                                              const std::vector<int32_t>& codes);
+std::vector<size_t> FilterFileGroups(const std::vector<FileGroupRecord>& groups,
+                                     const std::vector<EventRecord>& events,
+                                     const SYSTEMTIME* start, const SYSTEMTIME* end,
+                                     const std::vector<int32_t>& codes);
 
 // The path of the first day folder of that date; empty when none.
 std::string FindDayFolder(const std::vector<DayRecord>& days, int year, int month, int day);

@@ -18,23 +18,8 @@ std::string CSearchResultModel::Thumbnail(size_t group) const {
   return found->second;
 }
 
-std::vector<FileGroupRecord> CSearchResultModel::WithThumbnails(
-    std::vector<FileGroupRecord> groups) const {
-  for (FileGroupRecord& group : groups) {
-    const std::string path = Thumbnail(Find(group));
-    if (path.empty() || path.size() >= sizeof group.thumbnail) continue;
-    std::memset(group.thumbnail, 0, sizeof group.thumbnail);
-    std::memcpy(group.thumbnail, path.data(), path.size());
-  }
-  return groups;
-}
-
 size_t CSearchResultModel::Find(const FileGroupRecord& group) const {
-  const std::string first = FirstMemberPath(group);
-  const std::vector<FileGroupRecord>& groups = results_->groups;
-  for (size_t i = 0; i < groups.size(); ++i)
-    if (FirstMemberPath(groups[i]) == first) return i;
-  return kNotFound;
+  return CGroupList(results_).Find(group);
 }
 
 CSearchResultModel::Subscription CSearchResultModel::Subscribe(Listener listener) const {
@@ -74,4 +59,25 @@ void CSearchResultModel::MarkPlayed(size_t group) {
   marked->groups[group].played = 1;
   results_ = std::move(marked);
   Notify(Change::kPlayed, group);
+}
+
+CGroupList::CGroupList() : results_(std::make_shared<SearchResults>()) {}
+
+CGroupList::CGroupList(CSearchResultModel::Snapshot results)
+    : results_(results ? std::move(results) : std::make_shared<SearchResults>()) {
+  indices_.resize(results_->groups.size());
+  for (size_t i = 0; i < indices_.size(); ++i) indices_[i] = i;
+}
+
+CGroupList::CGroupList(CSearchResultModel::Snapshot results, const std::vector<size_t>& indices)
+    : results_(results ? std::move(results) : std::make_shared<SearchResults>()) {
+  for (size_t i : indices)
+    if (i < results_->groups.size()) indices_.push_back(i);
+}
+
+size_t CGroupList::Find(const FileGroupRecord& group) const {
+  const std::string first = FirstMemberPath(group);
+  for (size_t i = 0; i < size(); ++i)
+    if (FirstMemberPath((*this)[i]) == first) return i;
+  return kNotFound;
 }

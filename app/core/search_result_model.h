@@ -1,7 +1,8 @@
 // The one copy of the last recording search's results that the program
-// keeps: the main window owns it and writes it; the pages read it through a
-// const reference and hear of changes through listeners, so none of them
-// keeps a copy of its own that could drift. Everything here runs on the GUI
+// keeps: the main window owns it and writes it; the pages hold the snapshot
+// they show (or a CGroupList of it) and hear of changes through listeners,
+// so none of them keeps a copy of its own that could drift, and none reads
+// a snapshot freed while it waited for the user. Everything here runs on the GUI
 // thread; workers hand their findings to the main window, which writes them
 // here.
 //
@@ -40,8 +41,6 @@ class CSearchResultModel {
   const Snapshot& Results() const { return results_; }
   // The group's picture; empty when none was made or its file is gone.
   std::string Thumbnail(size_t group) const;
-  // The groups with the pictures known for them written into their records.
-  std::vector<FileGroupRecord> WithThumbnails(std::vector<FileGroupRecord> groups) const;
   // The index in Results()->groups of the group with the same first member
   // path, or kNotFound.
   size_t Find(const FileGroupRecord& group) const;
@@ -63,6 +62,37 @@ class CSearchResultModel {
   Snapshot results_;
   std::map<std::string, std::string> thumbnails_;  // first member path -> picture
   mutable std::vector<std::weak_ptr<const Listener>> listeners_;
+};
+
+// Some groups of one snapshot in the order a page shows them: their indices
+// into the snapshot, which the list holds while it lives, so a page that
+// keeps a list reads no freed groups after the model moved on and keeps no
+// copy of them.
+class CGroupList {
+ public:
+  static constexpr size_t kNotFound = CSearchResultModel::kNotFound;
+
+  // No groups.
+  CGroupList();
+  // Every group of results.
+  explicit CGroupList(CSearchResultModel::Snapshot results);
+  // The groups of results at these indices; those out of range are left out.
+  CGroupList(CSearchResultModel::Snapshot results, const std::vector<size_t>& indices);
+
+  size_t size() const { return indices_.size(); }
+  bool empty() const { return indices_.empty(); }
+  const FileGroupRecord& operator[](size_t i) const { return results_->groups[indices_[i]]; }
+  // The group's index in Results()->groups.
+  size_t IndexInResults(size_t i) const { return indices_[i]; }
+  // Never null.
+  const CSearchResultModel::Snapshot& Results() const { return results_; }
+  // The place in this list of the group with the same first member path, or
+  // kNotFound.
+  size_t Find(const FileGroupRecord& group) const;
+
+ private:
+  CSearchResultModel::Snapshot results_;
+  std::vector<size_t> indices_;
 };
 
 // The group's first member path, read within its field.

@@ -49,9 +49,7 @@ class CMainWindowOwner : public CVideoPageOwner {
   void OnEscape() override { main_->OnEscape(); }
   void OpenSettings() override { main_->OpenSettings(); }
   const CCxImg& BackgroundImage() const override { return main_->GetBackgroundImage(); }
-  const std::vector<FileGroupRecord>* AllGroups() const override {
-    return &main_->Results().groups;
-  }
+  CSearchResultModel::Snapshot AllGroups() const override { return main_->Model().Results(); }
 
  private:
   CQuillonDlg* main_;
@@ -74,7 +72,9 @@ void CMainPages::CreatePages(QWidget* main) {
   // search's results get as they come.
   video_->SetGroupList(&video_->Video()->GetGroups());
   video_->SetResultModel(&quillon->Model());
-  video_->SetPlayedMarkHook([file = file_](size_t index) { file->UpdatePlayedMark(index); });
+  video_->SetPlayedMarkHook([file = file_, quillon](size_t index) {
+    file->UpdatePlayedMark(CGroupList(quillon->Model().Results()), index);
+  });
   // A double click on the channel bars plays that moment on the video page.
   file_->Channels()->Chart()->SetPlayTarget(video_->Video());
   pages_[0] = file_;
@@ -101,6 +101,7 @@ void CMainPages::SetFilePageHooks(CQuillonDlg* main) {
     return RunModal(box) == IDOK;
   };
   // The pictures belong to the search's results, which the main window keeps.
+  file_->Preview()->SetResultModel(&main->Model());
   file_->Preview()->thumbnailMade = [main](const FileGroupRecord& group, const std::string& path) {
     main->OnThumbnail(group, path);
   };
@@ -119,19 +120,13 @@ void CMainPages::StopPlayback() { video_->Video()->StopPlayback(); }
 void CMainPages::PlayGroup(const FileGroupRecord& group) {
   // The page plays from its own list, which may hold only the groups that
   // passed the criteria: a group filtered out of it does not play.
-  const std::string first = FirstMemberPath(group);
-  const std::vector<FileGroupRecord>& groups = video_->Video()->GetGroups();
-  for (size_t i = 0; i < groups.size(); ++i) {
-    if (FirstMemberPath(groups[i]) == first) {
-      video_->Video()->PlayGroup(static_cast<int>(i));
-      return;
-    }
-  }
+  const size_t found = video_->Video()->GetGroups().Find(group);
+  if (found != CGroupList::kNotFound) video_->Video()->PlayGroup(static_cast<int>(found));
 }
 
 void CMainPages::PlayFile(const std::string& path) { video_->Video()->PlayFile(path); }
 
-void CMainPages::SetGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName) {
+void CMainPages::SetGroups(const CGroupList& groups, const char* pluginName) {
   plugin_ = pluginName;
   file_->SetPreviewGroups(groups, pluginName);
   video_->Video()->SetPluginName(pluginName);
@@ -152,9 +147,7 @@ CTelemetryView& CMainPages::Telemetry() { return *video_; }
 
 // --- File page ----------------------------------------------------------------
 
-void CMainPages::SetFileListGroups(const std::vector<FileGroupRecord>& groups) {
-  file_->SetFileListGroups(groups);
-}
+void CMainPages::SetFileListGroups(const CGroupList& groups) { file_->SetFileListGroups(groups); }
 
 void CMainPages::EnableCriteria(bool on) { file_->EnableCriteria(on); }
 
@@ -171,7 +164,6 @@ void CMainPages::ShowSearchResults(const SearchResults& results) {
 
 void CMainPages::ShowEventTypes(const SearchResults& results) { file_->ShowEventTypes(results); }
 
-void CMainPages::LoadGroups(const std::vector<FileGroupRecord>& groups,
-                            const std::function<bool()>& stopped) {
+void CMainPages::LoadGroups(const CGroupList& groups, const std::function<bool()>& stopped) {
   file_->LoadGroups(groups, stopped);
 }

@@ -28,14 +28,14 @@ class CMainPages : public CPageHost {
   void StopPlayback() override;
   void PlayGroup(const FileGroupRecord& group) override;
   void PlayFile(const std::string& path) override;
-  void SetGroups(const std::vector<FileGroupRecord>& groups, const char* pluginName) override;
+  void SetGroups(const CGroupList& groups, const char* pluginName) override;
   bool IsConverting() const override;
   void SetFullScreen(bool on) override;
   void SetLayoutMode(int mode) override;
   HWND MapHost() const override;
   CTelemetryView& Telemetry() override;
 
-  void SetFileListGroups(const std::vector<FileGroupRecord>& groups) override;
+  void SetFileListGroups(const CGroupList& groups) override;
   void EnableCriteria(bool on) override;
   SearchCriteria GetCriteria() const override;
   std::string GetCriteriaFolder() const override;
@@ -44,8 +44,7 @@ class CMainPages : public CPageHost {
   void ShowEventTypes(const SearchResults& results) override;
   // Thumbnails first, then the channel bars (the picker was filled by
   // SetGroups).
-  void LoadGroups(const std::vector<FileGroupRecord>& groups,
-                  const std::function<bool()>& stopped) override;
+  void LoadGroups(const CGroupList& groups, const std::function<bool()>& stopped) override;
 
  private:
   void SetFilePageHooks(CQuillonDlg* main);

@@ -7,7 +7,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
-#include <algorithm>
 
 #include "app/browser/dlg_search_file.h"
 #include "app/browser/file_page_messages.h"
@@ -181,7 +180,7 @@ void CQuillonDlg::StopWorkers() {
   search_.Stop();
   StopLoading();
   pages_->StopPlayback();
-  pages_->SetFileListGroups({});
+  pages_->SetFileListGroups(CGroupList());
 }
 
 void CQuillonDlg::StopLoading() { loading_worker_.Stop(); }
@@ -236,7 +235,7 @@ void CQuillonDlg::TakeResults(uintptr_t generation, std::shared_ptr<const Search
   if (!search_.IsCurrent(generation)) return;
   model_.Replace(std::move(results));
   if (!Results().accepted) loading_->HideLoading();
-  pages_->SetFileListGroups(Results().groups);
+  pages_->SetFileListGroups(CGroupList(model_.Results()));
 }
 
 void CQuillonDlg::ApplySearchResults(bool all) {
@@ -244,22 +243,24 @@ void CQuillonDlg::ApplySearchResults(bool all) {
   StopLoading();
   const CSearchResultModel::Snapshot results = model_.Results();
   if (all) {
-    video_groups_ = model_.WithThumbnails(results->groups);
+    video_list_ = CGroupList(results);
   } else {
     const SearchCriteria criteria = pages_->GetCriteria();
-    video_groups_ = model_.WithThumbnails(FilterFileGroups(
-        results->groups, results->events, criteria.hasRange ? &criteria.start : nullptr,
-        criteria.hasRange ? &criteria.end : nullptr, criteria.codes));
+    video_list_ = CGroupList(
+        results, FilterFileGroups(results->groups, results->events,
+                                  criteria.hasRange ? &criteria.start : nullptr,
+                                  criteria.hasRange ? &criteria.end : nullptr, criteria.codes));
   }
-  pages_->SetGroups(video_groups_, results->pluginName);
-  if (video_groups_.empty()) {
+  pages_->SetGroups(video_list_, results->pluginName);
+  if (video_list_.empty()) {
     pages_->EnableCriteria(true);
     loading_->HideLoading();
     return;
   }
-  pages_->SetFileListGroups(results->groups);
-  // The pass works on its own copy; the page host posts what it makes.
-  loading_worker_.Start([this, groups = video_groups_, handle = guard_.Handle()](
+  pages_->SetFileListGroups(CGroupList(results));
+  // The pass holds the list's snapshot, which nobody changes; the page host
+  // posts what it makes.
+  loading_worker_.Start([this, groups = video_list_, handle = guard_.Handle()](
                             uintptr_t generation, const std::function<bool()>& stopped) {
     pages_->LoadGroups(groups, stopped);
     handle.Post(UM_LOADING_DONE, generation, 0);
@@ -289,7 +290,10 @@ bool CQuillonDlg::event(QEvent* e) {
   return QDialog::event(e);
 }
 
-void CQuillonDlg::PlayFromList(const std::vector<FileGroupRecord>& list, intptr_t index) {
+void CQuillonDlg::PlayFromVideoList(intptr_t index) {
+  // The page may open a password prompt: the list's snapshot stays while it
+  // runs, whatever a search ending meanwhile does to video_list_.
+  const CGroupList list = video_list_;
   if (index >= 0 && static_cast<size_t>(index) < list.size()) pages_->PlayGroup(list[index]);
 }
 
@@ -305,11 +309,7 @@ void CQuillonDlg::PlayListedGroup(intptr_t index) {
   const CSearchResultModel::Snapshot results = model_.Results();
   if (index < 0 || static_cast<size_t>(index) >= results->groups.size()) return;
   const FileGroupRecord& group = results->groups[index];
-  const std::string first = FirstMemberPath(group);
-  const bool listed =
-      std::any_of(video_groups_.begin(), video_groups_.end(),
-                  [&](const auto& shown) { return FirstMemberPath(shown) == first; });
-  if (!listed) ApplySearchResults(true);
+  if (video_list_.Find(group) == CGroupList::kNotFound) ApplySearchResults(true);
   pages_->PlayGroup(group);
 }
 
@@ -330,9 +330,9 @@ void CQuillonDlg::OnWindowMessage(uint32_t msg, uintptr_t wParam, intptr_t lPara
       if (wParam == kFileListDoubleClick) PlayListedGroup(lParam);
       return;
     case UM_PREVIEW_OPEN:
-      return PlayFromList(video_groups_, lParam);
+      return PlayFromVideoList(lParam);
     case UM_PICKER_SELECT:
-      return PlayFromList(video_groups_, static_cast<intptr_t>(wParam));
+      return PlayFromVideoList(static_cast<intptr_t>(wParam));
     case UM_CALENDAR_DAY: {
       if (wParam != kCalendarDayClick) return;
       const SYSTEMTIME day = pages_->GetSelectedDay();

@@ -60,7 +60,9 @@ class CQuillonDlg : public QDialog {
   const CSearchResultModel& Model() const { return model_; }
   // A page made the group's picture (GUI thread).
   void OnThumbnail(const FileGroupRecord& group, const std::string& path);
-  const std::vector<FileGroupRecord>& VideoGroups() const { return video_groups_; }
+  // The video page's list: every group of the search or those that passed
+  // the criteria.
+  const CGroupList& VideoGroups() const { return video_list_; }
   const std::string& PendingFile() const { return pending_file_; }
   QString IoName(int i) const { return io_names_[i]; }
 
@@ -106,7 +108,7 @@ class CQuillonDlg : public QDialog {
   void TakeResults(uintptr_t generation, std::shared_ptr<const SearchResults> results);
   void OnSwitchPage(uintptr_t tab);
   void OnLoadingDone(uintptr_t generation);
-  void PlayFromList(const std::vector<FileGroupRecord>& list, intptr_t index);
+  void PlayFromVideoList(intptr_t index);
   void PlayListedGroup(intptr_t index);
   void OpenFileDialog();
   // The find-file box, for today, with the input names and check marks.
@@ -136,7 +138,7 @@ class CQuillonDlg : public QDialog {
   std::string search_path_;
   bool day_search_ = true;
   CSearchResultModel model_;
-  std::vector<FileGroupRecord> video_groups_;
+  CGroupList video_list_;
   std::string pending_file_;
   bool cleaned_up_ = false;
   // Telemetry: the tick of the last GPS sample shown, the last status sample,

@@ -22,6 +22,9 @@ constexpr COLORREF kBoxFrame = 0x8E7F76;
 constexpr COLORREF kCheckMark = 0x6A4F3F;
 constexpr COLORREF kGridLine = 0xD0D0D0;
 
+// Beside the list's data word (Qt::UserRole + 1) in the first column.
+constexpr int kSortRole = Qt::UserRole + 2;
+
 COLORREF StripeColor(int index) { return index % 2 ? kOddRow : kEvenRow; }
 
 class FixedRowDelegate : public QStyledItemDelegate {
@@ -37,6 +40,9 @@ class FixedRowDelegate : public QStyledItemDelegate {
 CXListCtrl::CXListCtrl(QWidget* parent) : CListCtrl(parent), header_(new CSortHeaderCtrl(this)) {
   native_check_boxes_ = false;
   setHeader(header_);
+  // The tree view's header takes clicks only when it sorts itself; this one
+  // sorts on a click as well.
+  header_->setSectionsClickable(true);
   setItemDelegate(new FixedRowDelegate(this));
   viewport()->setAutoFillBackground(false);
   status_colors_ = {{"Normal", 0},
@@ -72,6 +78,10 @@ void CXListCtrl::SetHScrollHidden(bool hidden) {
   setHorizontalScrollBarPolicy(hidden ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
+void CXListCtrl::SetItemSortText(int item, int subitem, const QString& text) {
+  if (QTreeWidgetItem* row = topLevelItem(item)) row->setData(subitem, kSortRole, text);
+}
+
 void CXListCtrl::OnColumnClick(int column) {
   ascending_ = column != sort_column_ ? true : !ascending_;
   sort_column_ = column;
@@ -83,8 +93,12 @@ void CXListCtrl::OnColumnClick(int column) {
   QList<QTreeWidgetItem*> rows;
   while (topLevelItemCount() > 0) rows.append(takeTopLevelItem(0));
   const bool ascending = ascending_;
-  std::stable_sort(rows.begin(), rows.end(), [column, ascending](auto* a, auto* b) {
-    return CompareListTexts(a->text(column), b->text(column), ascending) < 0;
+  const auto sort_text = [column](const QTreeWidgetItem* row) {
+    const QVariant key = row->data(column, kSortRole);
+    return key.isValid() ? key.toString() : row->text(column);
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&sort_text, ascending](auto* a, auto* b) {
+    return CompareListTexts(sort_text(a), sort_text(b), ascending) < 0;
   });
   addTopLevelItems(rows);
   if (mark) setCurrentItem(mark, 0, QItemSelectionModel::NoUpdate);

@@ -28,6 +28,9 @@ class CXListCtrl : public CListCtrl {
   // Sorts by the column as a click on its heading does: ascending on a new
   // column, the other way round on the same one.
   void OnColumnClick(int column);
+  // What a sort compares in that cell instead of its text (a number for a
+  // text that does not sort as it reads, such as minutes:seconds).
+  void SetItemSortText(int item, int subitem, const QString& text);
   int GetSortColumn() const { return sort_column_; }
   bool IsSortAscending() const { return ascending_; }
   CSortHeaderCtrl* GetHeaderCtrl() const { return header_; }

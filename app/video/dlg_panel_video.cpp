@@ -188,16 +188,18 @@ void CDlgPanelVideo::ClearPicker() { picker_->RemoveAllItems(); }
 
 void CDlgPanelVideo::FillPicker() {
   if (!groups_ || groups_->empty()) return;
-  const std::vector<FileGroupRecord> groups = *groups_;
+  const CGroupList groups = *groups_;
   picker_->Clear();
   const int n = std::min(static_cast<int>(groups.size()), kMaxPickerItems);
   for (int i = 0; i < n; ++i) {
     const FileGroupRecord& group = groups[i];
     const SYSTEMTIME& start = group.set.start;
-    // A group whose thumbnail is not made yet shows the placeholder picture.
-    const size_t length = strnlen(group.thumbnail, MAX_PATH);
+    // The picture the search's results know, else the group's own; a group
+    // whose thumbnail is not made yet shows the placeholder picture.
+    std::string picture = model_ ? model_->Thumbnail(model_->Find(group)) : std::string();
+    if (picture.empty()) picture.assign(group.thumbnail, strnlen(group.thumbnail, MAX_PATH));
     const QString thumbnail =
-        length ? QString::fromUtf8(group.thumbnail, static_cast<int>(length)) : PlaceholderImage();
+        picture.empty() ? PlaceholderImage() : QString::fromStdString(picture);
     picker_->AddItem(PickerItem{
         thumbnail, QString::asprintf("%02d:%02d:%02d", start.wHour, start.wMinute, start.wSecond),
         i, 0});
@@ -209,13 +211,9 @@ void CDlgPanelVideo::FillPicker() {
 // The picker's items are the page's list, in order, as far as it shows them.
 void CDlgPanelVideo::OnThumbnail(size_t group) {
   if (!groups_ || group >= model_->Results()->groups.size()) return;
-  const std::string first = FirstMemberPath(model_->Results()->groups[group]);
-  const int n = std::min(static_cast<int>(groups_->size()), kMaxPickerItems);
-  for (int i = 0; i < n; ++i) {
-    if (FirstMemberPath((*groups_)[i]) != first) continue;
-    picker_->SetItemImage(i, QString::fromStdString(model_->Thumbnail(group)));
-    return;
-  }
+  const size_t i = groups_->Find(model_->Results()->groups[group]);
+  if (i < static_cast<size_t>(kMaxPickerItems))
+    picker_->SetItemImage(static_cast<int>(i), QString::fromStdString(model_->Thumbnail(group)));
 }
 
 bool CDlgPanelVideo::event(QEvent* e) {

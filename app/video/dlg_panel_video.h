@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/file_group.h"
+#include "app/core/search_result_model.h"
 #include "app/playback/telemetry_view.h"
 #include "platform/core/win_types.h"
 
@@ -18,7 +18,6 @@ class CCxButton;
 class CDlgCapture;
 class CDlgCurve;
 class CDlgVideo;
-class CSearchResultModel;
 class CVideoPageOwner;
 class CWndFrame;
 class CWndPickerManager;
@@ -43,7 +42,7 @@ class CDlgPanelVideo : public QWidget, public CTelemetryView {
 
   void SetFullScreen(bool on);
   bool IsFullScreen() const { return full_screen_; }
-  void SetGroupList(const std::vector<FileGroupRecord>* list) { groups_ = list; }
+  void SetGroupList(const CGroupList* list) { groups_ = list; }
   // The search's results, whose pictures reach the picker as they come.
   void SetResultModel(const CSearchResultModel* model);
   void ClearPicker();
@@ -88,7 +87,7 @@ class CDlgPanelVideo : public QWidget, public CTelemetryView {
   CWndPickerManager* picker_;
   QRect picker_rect_;
   bool full_screen_ = false;
-  const std::vector<FileGroupRecord>* groups_ = nullptr;
+  const CGroupList* groups_ = nullptr;
   bool show_picker_;
   CCxButton* picker_button_;
   // A window of its own (no parent): it goes with the panel.

@@ -172,18 +172,33 @@ void CDlgVideo::SetLayoutMode(int mode) {
 
 // --- Groups -----------------------------------------------------------------------
 
-void CDlgVideo::SetGroups(const std::vector<FileGroupRecord>& groups) {
+void CDlgVideo::SetGroups(CGroupList groups) {
   current_ = 0;
-  groups_ = groups;
+  groups_ = std::move(groups);
 }
 
 bool CDlgVideo::PlayGroup(int n) {
   if (n < 0 || n >= static_cast<int>(groups_.size())) return false;
   current_ = n;
-  const bool started = StartPlayback(groups_[n].set);
+  // The engine may ask for a password in an event loop of its own, where a
+  // search that ends hands over a new list: this one, and its snapshot,
+  // stay until the group is open.
+  const CGroupList list = groups_;
+  const FileGroupRecord& group = list[n];
+  bool started = StartPlayback(group.set);
+  // The held snapshot keeps its records where they are, so a list with the
+  // same record at n is the same list.
+  const bool handedOver = static_cast<size_t>(n) >= groups_.size() || &groups_[n] != &group;
+  const size_t found = handedOver ? groups_.Find(group) : static_cast<size_t>(n);
+  current_ = found == CGroupList::kNotFound ? 0 : static_cast<int>(found);
+  if (found == CGroupList::kNotFound && started) {
+    // A group the new list does not hold is no group of the page to play.
+    StopPlayback();
+    started = false;
+  }
   ctrl_bar_->ShowRate(player_.GetRate());
-  if (on_played_) on_played_(n);
-  WriteOperateLog(kOpStartGroup, SlotText(groups_[n].set.paths[0]).c_str());
+  if (on_played_) on_played_(current_);
+  WriteOperateLog(kOpStartGroup, SlotText(group.set.paths[0]).c_str());
   return started;
 }
 
@@ -211,8 +226,12 @@ bool CDlgVideo::PlayAtTime(int64_t t) {
   }
   if (chosen < 0) chosen = candidate;
   if (chosen < 0) return false;
-  const int64_t start = SystemTimeToTime(groups_[chosen].set.start);
-  const int offset = t > start ? static_cast<int>(t - start) : 0;
+  const ChannelSetRecord& set = groups_[chosen].set;
+  const int64_t start = SystemTimeToTime(set.start);
+  // A time within the reach past the group's end shows its last second, not
+  // a seek beyond its pictures.
+  const int64_t last = std::max(WholeSeconds(set.durationMs) - 1, 0);
+  const int offset = static_cast<int>(std::clamp<int64_t>(t - start, 0, last));
   if (!PlayGroup(chosen)) return false;
   if (offset > 0) {
     player_.Seek(offset * 1000);

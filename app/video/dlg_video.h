@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/file_group.h"
+#include "app/core/search_result_model.h"
 #include "app/playback/kamuer.h"
 #include "app/ui/arrange_window.h"
 #include "app/ui/post_target.h"
@@ -42,11 +42,13 @@ class CDlgVideo : public CQtNativeWindow, public CVideoCellHost {
   ~CDlgVideo() override;
 
   // The list the main window hands over; the current group goes back to 0.
-  void SetGroups(const std::vector<FileGroupRecord>& groups);
-  const std::vector<FileGroupRecord>& GetGroups() const { return groups_; }
+  void SetGroups(CGroupList groups);
+  const CGroupList& GetGroups() const { return groups_; }
   int CurrentGroup() const { return current_; }
   void SetPluginName(const char* name) { player_.SetPluginName(name); }
-  // True when the group opened.
+  // True when the group opened. A list handed over while the engine asks
+  // for the group's password leaves the group playing, as the group of the
+  // new list with its first member path when there is one.
   bool PlayGroup(int n);
   // The group with a member path equal to path (ASCII letter case ignored).
   bool PlayFile(const std::string& path);
@@ -173,7 +175,7 @@ class CDlgVideo : public CQtNativeWindow, public CVideoCellHost {
   TerminalInfo terminal_{};
   FileInfo file_info_{};
   IONameBlock io_names_{};
-  std::vector<FileGroupRecord> groups_;
+  CGroupList groups_;
   int current_ = 0;
   int channels_ = 0;  // of the playing group, at most kCells
   std::string longitude_;

@@ -87,8 +87,10 @@ void CDlgVideo::OpenConvertBox() {
 }
 
 void CDlgVideo::OpenBatchConvert() {
-  const std::vector<FileGroupRecord>* all = owner_ ? owner_->AllGroups() : nullptr;
-  RunBatchConvert(this, player_.GetPluginName(), all ? *all : groups_);
+  // Held while the box runs, whatever a search ending meanwhile hands over.
+  CSearchResultModel::Snapshot all = owner_ ? owner_->AllGroups() : nullptr;
+  if (!all) all = groups_.Results();
+  RunBatchConvert(this, player_.GetPluginName(), all->groups);
   LogWithPath(kOpBatchConvert);
 }
 

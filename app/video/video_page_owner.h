@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/file_group.h"
+#include "app/core/search_result_model.h"
 #include "engine/kamu.h"
 
 class CCxImg;
@@ -41,6 +41,6 @@ class CVideoPageOwner {
   virtual const CCxImg& BackgroundImage() const = 0;
   // The main window's whole list of file groups, which the batch box offers:
   // the page's own list may hold only the groups that passed the criteria.
-  // Null: the page's list is the whole list.
-  virtual const std::vector<FileGroupRecord>* AllGroups() const { return nullptr; }
+  // Null: the whole list is the search's results the page's list is of.
+  virtual CSearchResultModel::Snapshot AllGroups() const { return nullptr; }
 };

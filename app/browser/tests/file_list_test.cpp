@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QMenu>
+#include <QTest>
 
 #include "app/browser/dlg_file_list.h"
 #include "app/browser/file_list_texts.h"
@@ -8,6 +10,7 @@
 #include "app/browser/tests/file_page_test_support.h"
 #include "app/core/record_alarm_lang_mgr.h"
 #include "app/core/record_color_mgr.h"
+#include "app/core/tests/group_list_of.h"
 #include "app/ui/shell_messages.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/ui/ui_text.h"
@@ -40,7 +43,7 @@ TEST_F(FileListTest, RowsShowTheGroupsTimesKindAndStatus) {
       MakeGroup(kAlarmName, MakeTime(2024, 3, 31, 23, 59, 30), 45000 + 999, 1, 2, 1),
       MakeGroup(kAlarmName, MakeTime(2024, 3, 1, 9, 0, 0), 75 * 60000 + 3000, 1, 0, 2),
   };
-  list->SetFileGroups(groups);
+  list->SetFileGroups(ListOf(groups));
   ASSERT_EQ(list->List()->GetItemCount(), 3);
   const QString normal = UiText(10161), alarm = UiText(10160), channels = UiText(10004);
   const struct {
@@ -76,7 +79,7 @@ TEST_F(FileListTest, ARenamedTypeColoursItsRowsAfterTheRefresh) {
   CRecordAlarmLangMgr* names = CRecordAlarmLangMgr::GetInstance();
   const std::string old_name = names->GetTypeName(1001);
   ASSERT_EQ(names->SetTypeName(1001, "Door"), 1);
-  list->SetFileGroups({MakeGroup(kAlarmName, MakeTime(2024, 3, 1), 1000, 1, 1)});
+  list->SetFileGroups(ListOf({MakeGroup(kAlarmName, MakeTime(2024, 3, 1), 1000, 1, 1)}));
   EXPECT_EQ(Text(0, 6), "Door");
   PostWindowMessage(list, UM_IO_NAMES_CHANGED, 0, 0);
   ProcessEvents();
@@ -88,7 +91,7 @@ TEST_F(FileListTest, ASortedListPlaysAndMarksTheGroupTheUserSees) {
   std::vector<FileGroupRecord> groups;
   for (int i = 0; i < 3; ++i)
     groups.push_back(MakeGroup(kNormalName, MakeTime(2024, 3, 1, 8 + i), 60000 * (3 - i)));
-  list->SetFileGroups(groups);
+  list->SetFileGroups(ListOf(groups));
   list->List()->OnColumnClick(3);  // by duration, ascending: groups 2, 1, 0
   ASSERT_EQ(Text(0, 1), "10:00:00");
 
@@ -102,12 +105,40 @@ TEST_F(FileListTest, ASortedListPlaysAndMarksTheGroupTheUserSees) {
   EXPECT_EQ(sink.messages[1].msg, UM_SWITCH_PAGE);
   EXPECT_EQ(sink.messages[1].wParam, kTabVideoPage);
 
-  list->UpdatePlayedMark(2);
-  list->UpdatePlayedMark(7);
+  groups[2].played = 1;
+  list->UpdatePlayedMark(ListOf(groups), 2);
+  list->UpdatePlayedMark(ListOf(groups), 7);
+  list->UpdatePlayedMark(ListOf({groups[2]}), 0);  // another search's list
   const QString played = " " + UiText(11181) + ":" + UiText(64004);
   EXPECT_TRUE(Text(0, 4).endsWith(played));
   EXPECT_FALSE(Text(2, 4).endsWith(played));
+  EXPECT_EQ(list->Groups().size(), 3u);
   EXPECT_EQ(list->Groups()[2].played, 1);
+}
+
+TEST_F(FileListTest, AClickOnTheDurationHeadingSortsByTheDurationItself) {
+  const int minutes[] = {99, 100, 9};
+  std::vector<FileGroupRecord> groups;
+  for (int i = 0; i < 3; ++i)
+    groups.push_back(MakeGroup(kNormalName, MakeTime(2024, 3, 1, 8 + i), 60000 * minutes[i]));
+  list->SetFileGroups(ListOf(groups));
+  ProcessEvents();
+  QHeaderView* header = list->List()->header();
+  const QPoint heading(header->sectionViewportPosition(CDlgFileList::kColumnDuration) +
+                           header->sectionSize(CDlgFileList::kColumnDuration) / 2,
+                       header->height() / 2);
+  const auto shown = [&] {
+    QStringList texts;
+    for (int row = 0; row < list->List()->GetItemCount(); ++row)
+      texts << Text(row, CDlgFileList::kColumnDuration);
+    return texts;
+  };
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+  EXPECT_EQ(shown(), QStringList({"09:00", "99:00", "100:00"}));
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+  EXPECT_EQ(shown(), QStringList({"100:00", "99:00", "09:00"}));
+  // The rows keep their groups.
+  EXPECT_EQ(list->GroupOfRow(0), 1);
 }
 
 TEST_F(FileListTest, BatchConversionTakesTheSelectedGroups) {
@@ -119,7 +150,7 @@ TEST_F(FileListTest, BatchConversionTakesTheSelectedGroups) {
   std::vector<FileGroupRecord> groups;
   for (int i = 0; i < 3; ++i)
     groups.push_back(MakeGroup(kNormalName, MakeTime(2024, 3, 1, 8 + i), 60000 * (3 - i)));
-  list->SetFileGroups(groups);
+  list->SetFileGroups(ListOf(groups));
   list->List()->OnColumnClick(3);
   list->List()->topLevelItem(0)->setSelected(true);
   list->List()->topLevelItem(2)->setSelected(true);
@@ -138,7 +169,7 @@ TEST_F(FileListTest, BatchConversionTakesTheSelectedGroups) {
 TEST_F(FileListTest, ASearchedMediumListsItsPeriods) {
   const SearchResults& results = SearchedMedium();
   ASSERT_EQ(results.groups.size(), 2u);
-  list->SetFileGroups(results.groups);
+  list->SetFileGroups(ListOf(results.groups));
   ASSERT_EQ(list->List()->GetItemCount(), 2);
   for (int row = 0; row < 2; ++row) {
     const FileGroupRecord& group = results.groups[row];

@@ -13,6 +13,7 @@
 #include "app/browser/tests/file_page_test_support.h"
 #include "app/browser/wnd_calendar.h"
 #include "app/core/record_color_mgr.h"
+#include "app/core/tests/group_list_of.h"
 #include "app/playback/wnd_channel_record.h"
 #include "app/ui/color_palette.h"
 #include "app/ui/color_picker.h"
@@ -107,9 +108,11 @@ TEST_F(FilePageTest, OffersTheMainWindowItsCriteriaAndResults) {
   EXPECT_EQ(std::tuple(day.wYear, day.wMonth, day.wDay),
             std::tuple(today.year(), today.month(), today.day()));
 
-  page->SetFileListGroups(results.groups);
+  page->SetFileListGroups(ListOf(results.groups));
   EXPECT_EQ(page->FileList()->List()->GetItemCount(), static_cast<int>(results.groups.size()));
-  page->UpdatePlayedMark(1);
+  std::vector<FileGroupRecord> marked = results.groups;
+  marked[1].played = 1;
+  page->UpdatePlayedMark(ListOf(marked), 1);
   EXPECT_EQ(page->FileList()->Groups()[1].played, 1);
   page->EnableCriteria(false);
   EXPECT_FALSE(page->Criteria()->Box(0)->isEnabled());
@@ -117,14 +120,15 @@ TEST_F(FilePageTest, OffersTheMainWindowItsCriteriaAndResults) {
 
 TEST_F(FilePageTest, LoadingFillsTheBarsAndTellsThePage) {
   const SearchResults& results = SearchedMedium();
-  page->SetPreviewGroups(results.groups, results.pluginName);
+  const CGroupList groups = ListOf(results.groups);
+  page->SetPreviewGroups(groups, results.pluginName);
   CWndChannelRecord* chart = page->Channels()->Chart();
-  page->LoadGroups(results.groups, [] { return true; });
+  page->LoadGroups(groups, [] { return true; });
   EXPECT_TRUE(chart->AllLane().IsEmpty()) << "stopped: no bars";
-  page->LoadGroups(results.groups, [] { return false; });
+  page->LoadGroups(groups, [] { return false; });
   EXPECT_FALSE(chart->AllLane().IsEmpty());
   DeliverPosts();
-  EXPECT_NE(page->Preview()->Groups()[0].thumbnail[0], '\0') << "the thumbnails came first";
+  EXPECT_FALSE(page->Preview()->Picture(0).empty()) << "the thumbnails came first";
 
   // A renamed type reloads the bars from the groups loaded last.
   DeliverPosts();
@@ -183,9 +187,10 @@ TEST_F(FilePageTest, DrawsTheFilledPage) {
   page->resize(1100, 640);
   page->ShowEventTypes(results);
   page->ShowSearchResults(results);
-  page->SetFileListGroups(results.groups);
-  page->SetPreviewGroups(results.groups, results.pluginName);
-  page->LoadGroups(results.groups, [] { return false; });
+  const CGroupList groups = ListOf(results.groups);
+  page->SetFileListGroups(groups);
+  page->SetPreviewGroups(groups, results.pluginName);
+  page->LoadGroups(groups, [] { return false; });
   DeliverPosts();
   const QImage image = GrabImage(page);
   if (const char* path = std::getenv("FILE_PAGE_SHOT")) image.save(path);

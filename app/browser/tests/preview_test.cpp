@@ -14,6 +14,7 @@
 #include "app/browser/tests/browser_test_support.h"
 #include "app/browser/wnd_preview.h"
 #include "app/core/setting.h"
+#include "app/core/tests/group_list_of.h"
 #include "app/ui/cx_text_button.h"
 #include "app/ui/shell_messages.h"
 #include "app/ui/window_message.h"
@@ -62,8 +63,8 @@ std::vector<std::string> PreviewFiles() {
 
 std::vector<std::string> OwnPaths(const CDlgPreview& panel) {
   std::vector<std::string> paths;
-  for (const FileGroupRecord& group : panel.Groups())
-    if (group.thumbnail[0]) paths.push_back(group.thumbnail);
+  for (size_t i = 0; i < panel.Groups().size(); ++i)
+    if (!panel.Picture(i).empty()) paths.push_back(panel.Picture(i));
   return paths;
 }
 
@@ -137,7 +138,7 @@ TEST_F(PreviewTest, LoadingPassPicturesEveryGroupAndAPageChangeReusesThem) {
   EXPECT_EQ(panel_->GroupCountLabel()->text(), "0");
   EXPECT_EQ(panel_->PageCountLabel()->text(), "0");
   const SearchResults& found = NineGroups();
-  panel_->SetFileGroups(found.groups, found.pluginName);
+  panel_->SetFileGroups(ListOf(found.groups), found.pluginName);
   EXPECT_EQ(panel_->PageCount(), 2);
   EXPECT_EQ(panel_->GroupCountLabel()->text(), "9");
   LoadingPass loading(*panel_);
@@ -179,7 +180,7 @@ TEST_F(PreviewTest, LoadingPassPicturesEveryGroupAndAPageChangeReusesThem) {
   EXPECT_EQ(PreviewFiles().size(), 9u);
 
   // A new list takes the place of this one: its pictures go.
-  panel_->SetFileGroups({}, found.pluginName);
+  panel_->SetFileGroups(CGroupList(), found.pluginName);
   EXPECT_TRUE(PreviewFiles().empty());
   EXPECT_EQ(panel_->Cell(0)->GetGroupIndex(), -1);
 }
@@ -188,7 +189,7 @@ TEST_F(PreviewTest, ASecondSearchWhileThePassRunsLeavesOnlyItsOwnPictures) {
   const SearchResults& first = NineGroups();
   const SearchResults second = SearchMedium(3, {}, {"h264"});
   LoadingPass loading(*panel_);
-  panel_->SetFileGroups(first.groups, first.pluginName);
+  panel_->SetFileGroups(ListOf(first.groups), first.pluginName);
   loading.Start();
   // A page change once the loading pass has begun (a fast pass may already
   // have ended): the panel's pass takes over or follows it.
@@ -196,7 +197,7 @@ TEST_F(PreviewTest, ASecondSearchWhileThePassRunsLeavesOnlyItsOwnPictures) {
   panel_->ShowPage(2);
   // The main window stops its pass before it gives a new list.
   loading.Stop();
-  panel_->SetFileGroups(second.groups, second.pluginName);
+  panel_->SetFileGroups(ListOf(second.groups), second.pluginName);
   loading.Start();
   ASSERT_TRUE(WaitForPasses(*panel_, loading));
   EXPECT_TRUE(ButtonsEnabled(*panel_));
@@ -207,7 +208,7 @@ TEST_F(PreviewTest, ASecondSearchWhileThePassRunsLeavesOnlyItsOwnPictures) {
   EXPECT_EQ(own.size(), 3u);
   EXPECT_EQ(files, own);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(panel_->Cell(k)->GetGroupIndex(), k);
-  panel_->SetFileGroups({}, nullptr);
+  panel_->SetFileGroups(CGroupList(), nullptr);
 }
 
 TEST_F(PreviewTest, EncryptedGroupsGetNoPictureAndNobodyIsAskedForAPassword) {
@@ -217,7 +218,7 @@ TEST_F(PreviewTest, EncryptedGroupsGetNoPictureAndNobodyIsAskedForAPassword) {
     ++boxes;
     return 0;
   });
-  panel_->SetFileGroups(found.groups, found.pluginName);
+  panel_->SetFileGroups(ListOf(found.groups), found.pluginName);
   LoadingPass loading(*panel_);
   loading.Start();
   ASSERT_TRUE(WaitForPasses(*panel_, loading));
@@ -231,7 +232,7 @@ TEST_F(PreviewTest, EncryptedGroupsGetNoPictureAndNobodyIsAskedForAPassword) {
   PasswordEntry entry{};
   std::strcpy(entry.text, "secret");
   CSetting::GetInstance()->AddPassword(entry, false);
-  panel_->SetFileGroups(found.groups, found.pluginName);
+  panel_->SetFileGroups(ListOf(found.groups), found.pluginName);
   loading.Start();
   ASSERT_TRUE(WaitForPasses(*panel_, loading));
   CSetting::GetInstance()->ReloadPasswordList();
@@ -241,7 +242,7 @@ TEST_F(PreviewTest, EncryptedGroupsGetNoPictureAndNobodyIsAskedForAPassword) {
 }
 
 TEST_F(PreviewTest, PageBarCommands) {
-  panel_->SetFileGroups(MissingGroups(17), "libfenu_qelt.so");
+  panel_->SetFileGroups(ListOf(MissingGroups(17)), "libfenu_qelt.so");
   ASSERT_EQ(panel_->PageCount(), 3);
   struct Step {
     const char* what;
@@ -285,7 +286,7 @@ class MainWindowStandIn : public QObject {
 
 TEST_F(PreviewTest, DoubleClickOnAFilledCellPlaysItsGroupAndOnAnEmptyOneNothing) {
   const SearchResults& found = NineGroups();
-  panel_->SetFileGroups(found.groups, found.pluginName);
+  panel_->SetFileGroups(ListOf(found.groups), found.pluginName);
   LoadingPass loading(*panel_);
   loading.Start();
   ASSERT_TRUE(WaitForPasses(*panel_, loading));
@@ -314,7 +315,7 @@ TEST_F(PreviewTest, DoubleClickOnAFilledCellPlaysItsGroupAndOnAnEmptyOneNothing)
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(panel_->Cell(0), &leave);
   EXPECT_FALSE(panel_->Cell(0)->IsHighlighted());
-  panel_->SetFileGroups({}, nullptr);
+  panel_->SetFileGroups(CGroupList(), nullptr);
 }
 
 TEST_F(PreviewTest, CellTextsOfAGroup) {

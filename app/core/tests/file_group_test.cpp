@@ -76,8 +76,12 @@ TEST(FileGroupTest, FilterByTimeAndEventType) {
       {nullptr, nullptr, {1003}, {}},  // other types only: dropped
       {&from, &to, {1001, 1002}, {"ten"}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(Paths(FilterFileGroups(groups, events, c.start, c.end, c.codes)), c.expected);
+  for (const Case& c : cases) {
+    std::vector<FileGroupRecord> passed;
+    for (size_t i : FilterFileGroups(groups, events, c.start, c.end, c.codes))
+      passed.push_back(groups[i]);
+    EXPECT_EQ(Paths(passed), c.expected);
+  }
   EXPECT_TRUE(FilterFileGroups({}, events, nullptr, nullptr, {}).empty());
 }
 

@@ -55,17 +55,20 @@ TEST(SearchResultModelTest, PicturesFollowTheirGroupsAcrossSnapshots) {
   EXPECT_EQ(model.Thumbnail(0), a.path());
   EXPECT_EQ(model.Thumbnail(2), "");
 
-  // A filtered list handed out gets the pictures of its groups, by path.
-  const std::vector<FileGroupRecord> shown =
-      model.WithThumbnails({Group("/m/c.264"), Group("/m/b.264"), Group("/x/other.264")});
-  EXPECT_STREQ(shown[0].thumbnail, "");
-  EXPECT_EQ(shown[1].thumbnail, b.path());
-  EXPECT_STREQ(shown[2].thumbnail, "");
+  // A filtered list is the snapshot's indices of its groups, whose pictures
+  // are found by path.
+  const CGroupList shown(model.Results(), {2, 1, 9});
+  ASSERT_EQ(shown.size(), 2u) << "an index outside the snapshot is left out";
+  EXPECT_EQ(shown.IndexInResults(1), 1u);
+  EXPECT_EQ(shown.Find(Group("/m/b.264")), 1u);
+  EXPECT_EQ(shown.Find(Group("/m/a.264")), CGroupList::kNotFound);
+  EXPECT_EQ(model.Thumbnail(model.Find(shown[1])), b.path());
   EXPECT_EQ(model.Find(Group("/x/other.264")), CSearchResultModel::kNotFound);
 
   // A new search keeps the pictures of the groups it found again, at their
-  // new places, and forgets the others.
+  // new places, and forgets the others; the list keeps the groups it had.
   model.Replace(Results({"/m/b.264", "/m/d.264"}));
+  EXPECT_EQ(FirstMemberPath(shown[0]), "/m/c.264");
   EXPECT_EQ(model.Thumbnail(0), b.path());
   EXPECT_EQ(model.Thumbnail(1), "");
   model.Replace(Results({"/m/a.264"}));

@@ -54,16 +54,12 @@ class CEmptyPages : public CPageHost {
   void StopPlayback() override { ++stops; }
   void PlayGroup(const FileGroupRecord& group) override { played.push_back(group); }
   void PlayFile(const std::string& path) override { playedFiles.push_back(path); }
-  void SetGroups(const std::vector<FileGroupRecord>& groups, const char*) override {
-    videoGroups = groups;
-  }
+  void SetGroups(const CGroupList& groups, const char*) override { videoGroups = groups; }
   bool IsConverting() const override { return converting; }
   void SetFullScreen(bool on) override { fullScreen = on; }
   HWND MapHost() const override;
   CTelemetryView& Telemetry() override { return telemetry; }
-  void SetFileListGroups(const std::vector<FileGroupRecord>& groups) override {
-    fileListGroups = groups;
-  }
+  void SetFileListGroups(const CGroupList& groups) override { fileListGroups = groups; }
   void EnableCriteria(bool on) override { criteriaEnabled = on; }
   SearchCriteria GetCriteria() const override { return criteria; }
   std::string GetCriteriaFolder() const override { return criteriaFolder; }
@@ -72,8 +68,7 @@ class CEmptyPages : public CPageHost {
   void ShowEventTypes(const SearchResults& results) override {
     eventTypes = results.eventInputNames.size();
   }
-  void LoadGroups(const std::vector<FileGroupRecord>& groups,
-                  const std::function<bool()>&) override {
+  void LoadGroups(const CGroupList& groups, const std::function<bool()>&) override {
     loadedGroups = groups.size();
   }
 
@@ -81,8 +76,8 @@ class CEmptyPages : public CPageHost {
   int stops = 0;
   std::vector<FileGroupRecord> played;
   std::vector<std::string> playedFiles;
-  std::vector<FileGroupRecord> videoGroups;
-  std::vector<FileGroupRecord> fileListGroups;
+  CGroupList videoGroups;
+  CGroupList fileListGroups;
   std::vector<DayRecord> shownDays;
   size_t eventTypes = 0;
   size_t loadedGroups = 0;  // written by the loading worker, read after it ends

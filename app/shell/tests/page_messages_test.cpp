@@ -5,8 +5,10 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimeEdit>
+#include <filesystem>
 
 #include "app/browser/dlg_file_channel.h"
 #include "app/browser/dlg_file_list.h"
@@ -15,8 +17,10 @@
 #include "app/browser/dlg_preview.h"
 #include "app/browser/thumbnail_pass.h"
 #include "app/browser/wnd_preview.h"
+#include "app/core/setting.h"
 #include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/dlg_curve.h"
+#include "app/playback/dlg_password.h"
 #include "app/playback/wnd_channel_record.h"
 #include "app/playback/wnd_curve_template.h"
 #include "app/playback/wnd_io.h"
@@ -25,14 +29,18 @@
 #include "app/shell/main_pages.h"
 #include "app/shell/quillon_dlg.h"
 #include "app/shell/tests/program_window_test.h"
+#include "app/ui/dialog_seam.h"
 #include "app/ui/dlg_loading.h"
+#include "app/ui/message_box_types.h"
 #include "app/ui/shell_messages.h"
 #include "app/ui/static_progress.h"
+#include "app/ui/tests/qt_app.h"
 #include "app/ui/window_message.h"
 #include "app/ui/wnd_img.h"
 #include "app/video/dlg_panel_video.h"
 #include "app/video/dlg_video.h"
 #include "tests/support/program_test_support.h"
+#include "tools/medium/medium_generator.h"
 
 namespace {
 
@@ -117,7 +125,7 @@ TEST_F(PageMessagesTest, SearchDoneFillsThePickerWithTheGroupsPictures) {
   const std::string kept = model.Thumbnail(1);
   ApplyCriteriaFrom(main_->Results().groups[1].set.start);
   EXPECT_EQ(model.Thumbnail(1), kept) << "a group still listed keeps its picture";
-  EXPECT_EQ(ThumbnailPath(file_->Preview()->Groups()[0]), kept);
+  EXPECT_EQ(file_->Preview()->Picture(0), kept);
   EXPECT_EQ(picker->GetItem(0).image_path.toStdString(), kept);
 }
 
@@ -214,6 +222,84 @@ TEST_F(PageMessagesTest, LoadingDonePlaysTheFileOpenedByName) {
   EXPECT_TRUE(main_->PendingFile().empty());
   EXPECT_FALSE(main_->IsLoadingVisible());
   EXPECT_TRUE(file_->Criteria()->Box(0)->isEnabled());
+}
+
+// Encrypted ".264" recordings of one period and of two (the first the same
+// as the one), made once; periods is 1 or 2.
+const std::string& LockedMedium(int periods) {
+  static const std::vector<std::string> roots = [] {
+    std::vector<std::string> made;
+    for (int n = 1; n <= 2; ++n) {
+      MediumOptions options = SmallMediumOptions(
+          std::filesystem::path(std::getenv("HOME")) / ("locked-medium-" + std::to_string(n)), 2, 2,
+          n);
+      std::filesystem::remove_all(options.root);
+      options.password = "secret";
+      MediumResult result;
+      std::string error;
+      EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
+      made.push_back(options.root + "/");
+    }
+    return made;
+  }();
+  return roots[periods - 1];
+}
+
+// UM_PICKER_SELECT on an encrypted group while a search of its folder runs,
+// which has grown a second period meanwhile: the search ends while the
+// password prompt is open and hands every page a longer list. The group
+// still plays with the right password, as the group of the new list, or
+// nothing does once the prompt is cancelled; and no page reads a list it
+// replaced.
+TEST_F(PageMessagesTest, ASearchEndingWhileThePasswordPromptIsOpenLeavesNoPageBehind) {
+  CSetting* setting = CSetting::GetInstance();
+  const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "growing";
+  for (const bool right : {true, false}) {
+    SCOPED_TRACE(right ? "right password" : "cancelled");
+    setting->ClearSavedPassword();
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(LockedMedium(1), folder, std::filesystem::copy_options::recursive);
+    ASSERT_EQ(main_->OpenFolder(folder.string() + "/", true), 1);
+    ASSERT_TRUE(
+        PumpUntil([&] { return !main_->VideoGroups().empty() && !main_->IsLoadingVisible(); }));
+    ASSERT_EQ(main_->VideoGroups().size(), 1u);
+    const std::string first = FirstOf(0);
+
+    // The pages keep the lists before until the new search ends.
+    std::filesystem::copy(
+        LockedMedium(2), folder,
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    int replaced = 0;
+    const auto heard = main_->Model().Subscribe([&](CSearchResultModel::Change change, size_t) {
+      replaced += change == CSearchResultModel::Change::kResults;
+    });
+    ASSERT_EQ(main_->OpenFolder(folder.string() + "/", true), 1);
+    int asked = 0;
+    CDialogAnswer answer([&](QDialog& box) {
+      ++asked;
+      auto& prompt = dynamic_cast<CDlgPassword&>(box);
+      // What the prompt's own loop would deliver.
+      EXPECT_TRUE(PumpUntil([&] { return replaced > 0 && !main_->IsLoadingVisible(); }));
+      EXPECT_EQ(main_->VideoGroups().size(), 2u) << "the search's end reached the pages";
+      if (!right) return IDCANCEL;
+      QTest::keyClicks(prompt.PasswordEdit(), "secret");
+      prompt.SaveBox()->setChecked(false);
+      prompt.OnOK();
+      return prompt.result();
+    });
+    PostWindowMessage(main_.get(), UM_PICKER_SELECT, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return asked > 0; }));
+    ProcessEvents();
+    EXPECT_EQ(asked, 1);
+    CDlgVideo* video = video_->Video();
+    EXPECT_EQ(video->IsOpen(), right);
+    if (right) {
+      ExpectPlays(first);
+      EXPECT_EQ(FirstMemberPath(video->GetGroups()[video->CurrentGroup()]), first);
+    }
+    video->StopPlayback();
+  }
+  setting->ClearSavedPassword();
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ std::vector<FileGroupRecord> Groups(int n) {
 TEST_F(PanelTest, PickerHoldsTheGroupsAndPlaceholdersUpToTen) {
   CDlgPanelVideo panel(nullptr, &owner);
   EXPECT_EQ(panel.Picker()->Picker()->GetCount(), 30) << "placeholders at creation";
-  const std::vector<FileGroupRecord> five = Groups(5);
+  const CGroupList five = ListOf(Groups(5));
   panel.SetGroupList(&five);
   panel.FillPicker();
   EXPECT_EQ(Items(*panel.Picker()), (std::vector<std::pair<QString, int>>{{"08:00:07", 0},
@@ -213,7 +213,7 @@ TEST_F(PanelTest, PickerHoldsTheGroupsAndPlaceholdersUpToTen) {
                                                                           {"9", -1},
                                                                           {"10", -1}}));
   EXPECT_EQ(panel.Picker()->Picker()->GetItem(2).image_path, "/tmp/thumb2.jpg");
-  const std::vector<FileGroupRecord> many = Groups(250);
+  const CGroupList many = ListOf(Groups(250));
   panel.SetGroupList(&many);
   panel.FillPicker();
   EXPECT_EQ(panel.Picker()->Picker()->GetCount(), 200);

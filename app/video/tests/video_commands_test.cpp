@@ -175,9 +175,9 @@ class VideoCommandsTest : public testing::Test {
 TEST_F(VideoCommandsTest, EveryBarCommandActsAndLogsItsCode) {
   const std::vector<FileGroupRecord>& all = ThreeGroups();
   // The page plays a filtered list; the batch box offers the whole one.
-  const std::vector<FileGroupRecord> shown(all.begin(), all.begin() + 2);
-  owner.allGroups = &all;
-  page.SetGroups(shown);
+  const CGroupList whole = ListOf(all);
+  owner.allGroups = whole.Results();
+  page.SetGroups(CGroupList(whole.Results(), {0, 1}));
   page.SetPluginName(PluginOf(all[0]).c_str());
   CommandBoxes boxes;
   const QString snapshot = QString::fromStdString(MakeTempFolder() + "bar-shot.jpg");
@@ -285,7 +285,7 @@ QStringList TakenPictures() {
 // pictures folder) with the name and its ".jpg", and a file is replaced only
 // when the user says so ("no" offers the chooser again).
 TEST_F(VideoCommandsTest, SnapshotKeepsTheMomentOfTheCommandAndAsksBeforeReplacing) {
-  page.SetGroups(ThreeGroups());
+  page.SetGroups(ListOf(ThreeGroups()));
   page.SetPluginName(PluginOf(ThreeGroups()[0]).c_str());
   ASSERT_TRUE(PlayAndShow(0, 4));
   CSetting::GetInstance()->SetSnapshotFolder("");
@@ -371,7 +371,7 @@ TEST_F(VideoCommandsTest, SnapshotKeepsTheMomentOfTheCommandAndAsksBeforeReplaci
 }
 
 TEST_F(VideoCommandsTest, CommandsThatNeedAGroupDoNothingWithoutOne) {
-  page.SetGroups(ThreeGroups());
+  page.SetGroups(ListOf(ThreeGroups()));
   CommandBoxes boxes;
   const int last = LastLogId();
   for (int id : {Bar::kSnapshot, Bar::kReport, Bar::kSound}) page.OnCommand(id);
@@ -388,7 +388,7 @@ TEST_F(VideoCommandsTest, CommandsThatNeedAGroupDoNothingWithoutOne) {
 TEST_F(VideoCommandsTest, PictureParametersReachEveryChannelOfThePlayingGroup) {
   const std::vector<FileGroupRecord> groups = Groups(10, 20, 1, "ten-colour");
   CSetting::GetInstance()->SetVideoParams(VideoParams{});
-  page.SetGroups(groups);
+  page.SetGroups(ListOf(groups));
   page.SetPluginName(PluginOf(groups[0]).c_str());
   ASSERT_TRUE(PlayAndShow(0, 9));
   auto level = [&](int cell) { return MeanLevel(page.GetCell(cell)->View()); };

@@ -61,7 +61,7 @@ class VideoPageTest : public testing::Test {
 
   // The list the main window would hand over, with its plug-in.
   void Load(const std::vector<FileGroupRecord>& groups) {
-    page.SetGroups(groups);
+    page.SetGroups(ListOf(groups));
     page.SetPluginName(PluginOf(groups[0]).c_str());
   }
 
@@ -209,6 +209,11 @@ TEST_F(VideoPageTest, PlayAtTimeFindsTheGroupOrTheLastWithin300Seconds) {
   ASSERT_TRUE(page.PlayAtTime(first + 30));
   EXPECT_EQ(page.CurrentGroup(), 1);
   EXPECT_EQ(page.ControlBar()->Progress()->GetPos(), 0);
+  // Just after the last group's end: its last second, not beyond its end.
+  ASSERT_TRUE(page.PlayAtTime(second + 2 + 5));
+  EXPECT_EQ(page.CurrentGroup(), 1);
+  EXPECT_EQ(page.ControlBar()->Progress()->GetPos(), 1000);
+  EXPECT_EQ(page.ControlBar()->TimeText(), "00:00:01/00:00:02");
   EXPECT_FALSE(page.PlayAtTime(second + 2 + 301));
   EXPECT_FALSE(page.PlayAtTime(first - 301));
 }

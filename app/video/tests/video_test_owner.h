@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/file_group.h"
+#include "app/core/tests/group_list_of.h"
 #include "app/ui/cx_img.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/video/video_page_owner.h"
@@ -32,14 +33,14 @@ class CVideoTestOwner : public CVideoPageOwner {
   void OnEscape() override { calls.push_back("escape"); }
   void OpenSettings() override { calls.push_back("settings"); }
   const CCxImg& BackgroundImage() const override { return background; }
-  const std::vector<FileGroupRecord>* AllGroups() const override { return allGroups; }
+  CSearchResultModel::Snapshot AllGroups() const override { return allGroups; }
 
   std::vector<std::string> calls;
   std::string openedPath;
   bool fullScreen = false;
   MessageSink pickerTarget;
   CCxImg background;
-  const std::vector<FileGroupRecord>* allGroups = nullptr;
+  CSearchResultModel::Snapshot allGroups;
 };
 
 // The groups of a medium generated with options under the test's temporary
