@@ -71,14 +71,16 @@ bool HandOut(const MediumFrame& frame, std::vector<VoiceGroup>& groups,
 bool EncodeInto(const RecordingInfo& info, std::vector<VoiceGroup>& groups, CEncodeSlots& slots,
                 std::string* error) {
   CChannelSource source;
+  {
+    const CEncodeSlots::Hold hold(slots);
+    if (!source.Open(info, error)) return false;
+  }
   MediumFrame frame;
   std::vector<QueuedFrame> queued;
-  for (bool opened = false;;) {
+  for (;;) {
     queued.clear();
     {
       const CEncodeSlots::Hold hold(slots);
-      if (!opened && !source.Open(info, error)) return false;
-      opened = true;
       if (!source.Next(frame, error)) return error->empty();
       if (!HandOut(frame, groups, queued, error)) return false;
     }
