@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds an optimised Tarnview into build/, makes a
-# demo medium (build/demo-medium) when there is none or the generator changed,
-# and opens it. Arguments replace the demo medium as what the program opens.
+# Installs the dependencies, builds an optimised Tarnview into build/ (the
+# program, its libraries, plug-ins and data, and the sample-medium generator:
+# no test programs, which scripts/test.sh builds), makes a demo medium
+# (build/demo-medium) when there is none or the generator changed, and opens
+# it. Arguments replace the demo medium as what the program opens.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$root/build
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$root/build" -j "$(nproc)"
+# Once configured, the build runs CMake again by itself when a CMakeLists.txt
+# changes; configuring on every run would only add its own time.
+if [ ! -f "$build/build.ninja" ] || ! grep -qsx 'TARNVIEW_TESTS:BOOL=OFF' "$build/CMakeCache.txt"; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTARNVIEW_TESTS=OFF -DTARNVIEW_BENCH=OFF
+fi
+cmake --build "$build" -j "$(nproc)" --target tarnview tarnview-make-medium
 
-demo="$root/build/demo-medium"
-generator="$root/build/bin/tarnview-make-medium"
+demo="$build/demo-medium"
+generator="$build/bin/tarnview-make-medium"
 # A generator built after the demo medium may write it differently: the demo
-# is made anew then.
+# is made anew then. It encodes on every processor.
 if [ ! -d "$demo" ] || [ "$generator" -nt "$demo" ]; then
   rm -rf "$demo" "$demo.tmp"
   "$generator" --out "$demo.tmp" --channels 4 --minutes 1 --periods 3 \
@@ -20,4 +28,4 @@ if [ ! -d "$demo" ] || [ "$generator" -nt "$demo" ]; then
   touch "$demo"
 fi
 if [ $# -eq 0 ]; then set -- "$demo"; fi
-exec "$root/build/bin/tarnview" "$@"
+exec "$build/bin/tarnview" "$@"

@@ -1,6 +1,7 @@
 // The ASF_* calls over CAsfReader and CAsfWriter; a handle is the object.
 #include "platform/asf/asf_api.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,13 @@ int ASF_SetBinaryStreamParams(ASF_HANDLE handle, int* stream, int, int) {
 int ASF_SetUserBlock(ASF_HANDLE handle, const uint8_t* data, uint32_t length) {
   if (!handle || (!data && length)) return 1;
   return Result(Writer(handle)->SetUserBlock(std::span<const uint8_t>(data, length)));
+}
+
+int ASF_SetFileId(ASF_HANDLE handle, const uint8_t* id) {
+  if (!handle || !id) return 1;
+  asf::Guid guid;
+  std::copy(id, id + guid.size(), guid.begin());
+  return Result(Writer(handle)->SetFileId(guid));
 }
 
 int ASF_BeginWriting(ASF_HANDLE handle) { return Result(handle && Writer(handle)->Begin()); }

@@ -93,6 +93,8 @@ int ASF_SetAudioStreamParams(ASF_HANDLE handle, int* stream, const AsfAudioParam
 int ASF_SetBinaryStreamParams(ASF_HANDLE handle, int* stream, int reserved1, int reserved2);
 // The device user block, written in its own header object (copied).
 int ASF_SetUserBlock(ASF_HANDLE handle, const uint8_t* data, uint32_t length);
+// The file's 16-byte ID in place of a random one (same bytes on every run).
+int ASF_SetFileId(ASF_HANDLE handle, const uint8_t* id);
 int ASF_BeginWriting(ASF_HANDLE handle);
 // timeMs: presentation time from the recording's time zero.
 int ASF_WriteFrame(ASF_HANDLE handle, int stream, uint64_t timeMs, const uint8_t* data,

@@ -78,6 +78,12 @@ int CAsfWriter::AddAudioStream(const AsfAudioParams& p) {
 
 int CAsfWriter::AddInfoStream() { return AddStream(asf::StreamKind::kInfo, {}); }
 
+bool CAsfWriter::SetFileId(const asf::Guid& id) {
+  if (began_) return false;
+  fileId_ = id;
+  return true;
+}
+
 bool CAsfWriter::SetUserBlock(std::span<const uint8_t> block) {
   if (began_) return false;
   userBlock_.assign(block.begin(), block.end());

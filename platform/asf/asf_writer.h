@@ -30,6 +30,9 @@ class CAsfWriter {
   int AddAudioStream(const AsfAudioParams& params);
   int AddInfoStream();
   bool SetUserBlock(std::span<const uint8_t> block);
+  // The file's ID in place of the random one Open draws, before Begin: for a
+  // writer that must write the same bytes every time.
+  bool SetFileId(const asf::Guid& id);
   bool Begin();
   bool WriteFrame(int stream, uint32_t timeMs, std::span<const uint8_t> data, bool key);
   bool End();

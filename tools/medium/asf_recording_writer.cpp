@@ -1,12 +1,27 @@
 #include "tools/medium/asf_recording_writer.h"
 
+#include <array>
 #include <cstring>
 
-#include "plugins/framework/fenu_types.h"
 #include "platform/core/byte_writer.h"
+#include "plugins/framework/fenu_types.h"
 #include "tools/medium/recording_name.h"
 
 namespace {
+
+// The file's ID from its name: unique within a medium and the same on every
+// run, so that the same options write the same bytes (FNV-1a).
+std::array<uint8_t, 16> FileId(const std::string& path) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : path.substr(path.rfind('/') + 1))
+    hash = (hash ^ c) * 1099511628211ull;
+  std::array<uint8_t, 16> id{};
+  for (uint8_t& byte : id) {
+    hash = (hash ^ 0xff) * 1099511628211ull;
+    byte = static_cast<uint8_t>(hash >> 56);
+  }
+  return id;
+}
 
 constexpr uint32_t kH264 = 0x34363248;  // "H264"
 constexpr uint32_t kTagG726 = 0x0045;
@@ -103,7 +118,7 @@ bool CAsfRecordingWriter::Begin(const std::string& path, const RecordingInfo& in
       ASF_SetAudioStreamParams(writer_, &audio_, &audio) ||
       ASF_SetBinaryStreamParams(writer_, &infoStream_, 0, 0) ||
       ASF_SetUserBlock(writer_, block.data(), static_cast<uint32_t>(block.size())) ||
-      ASF_BeginWriting(writer_)) {
+      ASF_SetFileId(writer_, FileId(path).data()) || ASF_BeginWriting(writer_)) {
     return Fail("cannot write the header", error);
   }
   return true;

@@ -16,7 +16,8 @@ void Usage() {
       "       [--periods N] [--size WIDTHxHEIGHT] [--fps N] [--formats grec,h264,264,avi,krel]\n"
       "       [--start YYYY-MM-DDTHH:MM:SS] [--password TEXT] [--event-logs tesk|pellam]\n"
       "       [--start-offsets MS,MS,...]   (channel c starts the c-th offset late)\n"
-      "       [--picture test|realistic]\n");
+      "       [--picture test|realistic]\n"
+      "       [--jobs N]   (channels encoded at once; default: one per processor)\n");
 }
 
 bool ParseInt(const char* text, int* out) {
@@ -62,6 +63,8 @@ bool ParseArguments(int argc, char** argv, MediumOptions& o) {
       ok = ParseInt(value, &o.periods);
     } else if (arg == "--fps") {
       ok = ParseInt(value, &o.fps);
+    } else if (arg == "--jobs") {
+      ok = ParseInt(value, &o.jobs) && o.jobs > 0;
     } else if (arg == "--picture") {
       ok = std::strcmp(value, "test") == 0 || std::strcmp(value, "realistic") == 0;
       o.realistic = std::strcmp(value, "realistic") == 0;

@@ -1,16 +1,16 @@
 #include "tools/medium/medium_generator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <iterator>
 #include <memory>
+#include <thread>
 
 #include "plugins/framework/channel_digit.h"
-#include "tools/medium/channel_source.h"
 #include "tools/medium/event_log_writer.h"
-#include "tools/medium/period_writer.h"
+#include "tools/medium/period_job.h"
 #include "tools/medium/writer_registry.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kSecondsBetweenPeriods = 60;
 constexpr int kMaxStartOffsetMs = 3600000;
+constexpr int kMaxJobs = 256;
 
 int64_t ToEpochSeconds(const SYSTEMTIME& t) {
   tm utc{};
@@ -48,80 +49,48 @@ std::string DayFolderName(const SYSTEMTIME& t) {
   return name;
 }
 
-struct OpenRecording {
-  std::unique_ptr<CMediumWriter> writer;
-  GeneratedRecording record;
-};
-
-// The outputs that share one sound coding.
-struct VoiceGroup {
-  VoiceCodec voice;
-  std::vector<OpenRecording*> outputs;
-  std::unique_ptr<CVoiceEncoder> encoder;  // null for the channel source's own coding
-};
-
-// Encodes one channel of one period once and hands its frames to every
-// output; the audio records of each further sound coding are encoded beside.
-bool EncodeInto(const RecordingInfo& info, std::vector<VoiceGroup>& groups, std::string* error) {
-  CChannelSource source;
-  if (!source.Open(info, error)) return false;
-  MediumFrame frame, voiced;
-  while (source.Next(frame, error)) {
-    for (VoiceGroup& group : groups) {
-      const MediumFrame* written = &frame;
-      if (group.encoder && frame.kind == MediumFrame::Kind::kAudio) {
-        voiced.kind = frame.kind;
-        voiced.timeStamp = frame.timeStamp;
-        voiced.data.clear();
-        if (!AppendAudioRecord(*group.encoder, voiced.data, error)) return false;
-        written = &voiced;
-      }
-      for (OpenRecording* out : group.outputs) {
-        if (!out->writer->Write(*written, error)) return false;
-        out->record.Count(*written);
-      }
+// The periods' descriptions (with channel 0) and day folders, in order; the
+// folders are made here.
+bool PlanPeriods(const MediumOptions& options, std::vector<RecordingInfo>& periods,
+                 std::vector<std::string>& periodFolders, MediumResult& result,
+                 std::string* error) {
+  std::string root = options.root;
+  if (root.back() != '/') root += '/';
+  int64_t periodStart = ToEpochSeconds(options.start);
+  for (int period = 0; period < options.periods; ++period) {
+    RecordingInfo& info = periods.emplace_back();
+    info.period = period;
+    info.alarm = period % 2 == 1;
+    info.start = FromEpochSeconds(periodStart);
+    info.seconds = options.seconds;
+    info.fps = options.fps;
+    info.width = options.width;
+    info.height = options.height;
+    info.realistic = options.realistic;
+    info.keyFrameBytes = options.keyFrameBytes;
+    info.firstTimeStamp = static_cast<uint64_t>(periodStart) * 1000000;
+    info.password = options.password;
+    info.texts = options.texts;
+    const std::string& dayFolder =
+        periodFolders.emplace_back(root + DayFolderName(info.start) + "/");
+    std::error_code ec;
+    fs::create_directories(dayFolder, ec);
+    if (ec) {
+      *error = "cannot create " + dayFolder + ": " + ec.message();
+      return false;
     }
-  }
-  return error->empty();
-}
-
-// Writes one channel of one period in every format, each with the sound
-// coding its plug-in declares.
-bool WriteChannel(const MediumOptions& options, const RecordingInfo& info,
-                  const std::string& dayFolder, MediumResult& result, std::string* error) {
-  std::vector<OpenRecording> outputs;
-  for (const std::string& format : options.formats) {
-    OpenRecording out{CreateMediumWriter(format), {}};
-    if (!out.writer) continue;  // a multi-channel format, written per period
-    out.record.format = format;
-    out.record.info = info;
-    out.record.info.voice = out.writer->Voice(info.channel);
-    out.record.path = dayFolder + out.writer->FileName(info);
-    if (!out.writer->Begin(out.record.path, out.record.info, error)) return false;
-    outputs.push_back(std::move(out));
-  }
-  if (outputs.empty()) return true;
-  std::vector<VoiceGroup> groups;
-  for (OpenRecording& out : outputs) {
-    const VoiceCodec voice = out.record.info.voice;
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [&](const VoiceGroup& g) { return g.voice == voice; });
-    if (group == groups.end()) {
-      groups.push_back({voice, {}, nullptr});
-      group = std::prev(groups.end());
-      if (groups.size() > 1) {
-        group->encoder = std::make_unique<CVoiceEncoder>();
-        if (!group->encoder->Open(voice, info.channel, error)) return false;
-      }
+    if (std::find(result.dayFolders.begin(), result.dayFolders.end(), dayFolder) ==
+        result.dayFolders.end()) {
+      result.dayFolders.push_back(dayFolder);
     }
-    group->outputs.push_back(&out);
-  }
-  if (!EncodeInto(outputs.front().record.info, groups, error)) return false;
-  for (OpenRecording& out : outputs) {
-    if (!out.writer->Finish(error)) return false;
-    result.recordings.push_back(std::move(out.record));
+    periodStart += options.seconds + kSecondsBetweenPeriods;
   }
   return true;
+}
+
+int Workers(const MediumOptions& options) {
+  if (options.jobs > 0) return options.jobs;
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 }  // namespace
@@ -164,6 +133,7 @@ std::string ValidateOptions(const MediumOptions& o) {
   for (int offset : o.startOffsetsMs) {
     if (offset < 0 || offset > kMaxStartOffsetMs) return "start offsets must be 0-3600000 ms";
   }
+  if (o.jobs < 0 || o.jobs > kMaxJobs) return "jobs must be 1-" + std::to_string(kMaxJobs);
   if (!o.eventLogs.empty() && o.eventLogs != "tesk" && o.eventLogs != "pellam") {
     return "event logs are \"tesk\" or \"pellam\"";
   }
@@ -191,52 +161,32 @@ void GeneratedRecording::Count(const MediumFrame& frame) {
   }
 }
 
+// Each file is written by one thread in a fixed order, and the recordings
+// are listed in period order, so the medium comes out the same whatever the
+// number of workers.
 bool GenerateMedium(const MediumOptions& options, MediumResult& result, std::string* error) {
   *error = ValidateOptions(options);
   if (!error->empty()) return false;
-  std::string root = options.root;
-  if (root.back() != '/') root += '/';
-  int64_t periodStart = ToEpochSeconds(options.start);
-  for (int period = 0; period < options.periods; ++period) {
-    RecordingInfo info;
-    info.period = period;
-    info.alarm = period % 2 == 1;
-    info.start = FromEpochSeconds(periodStart);
-    info.seconds = options.seconds;
-    info.fps = options.fps;
-    info.width = options.width;
-    info.height = options.height;
-    info.realistic = options.realistic;
-    info.keyFrameBytes = options.keyFrameBytes;
-    info.firstTimeStamp = static_cast<uint64_t>(periodStart) * 1000000;
-    info.password = options.password;
-    info.texts = options.texts;
-    const std::string dayFolder = root + DayFolderName(info.start) + "/";
-    std::error_code ec;
-    fs::create_directories(dayFolder, ec);
-    if (ec) {
-      *error = "cannot create " + dayFolder + ": " + ec.message();
-      return false;
-    }
-    if (std::find(result.dayFolders.begin(), result.dayFolders.end(), dayFolder) ==
-        result.dayFolders.end()) {
-      result.dayFolders.push_back(dayFolder);
-    }
-    for (int channel = 0; channel < options.channels; ++channel) {
-      info.channel = channel;
-      info.startOffsetMs = StartOffsetMs(options, channel);
-      if (!WriteChannel(options, info, dayFolder, result, error)) return false;
-    }
-    info.channel = 0;
-    info.startOffsetMs = 0;
-    for (const std::string& format : options.formats) {
-      if (CreateMultiChannelWriter(format) &&
-          !WritePeriodFile(format, info, options.channels, dayFolder, result.recordings, error,
-                           options.startOffsetsMs)) {
-        return false;
+  std::vector<RecordingInfo> periods;
+  std::vector<std::string> periodFolders;
+  if (!PlanPeriods(options, periods, periodFolders, result, error)) return false;
+  const int workers = Workers(options);
+  CEncodeSlots slots(workers);
+  std::vector<WrittenPart> parts(periods.size());
+  std::atomic<size_t> nextPeriod{0};
+  // Enough periods at once that their channels keep every worker busy.
+  const int periodsAtOnce = std::min(options.periods, workers / options.channels + 1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < periodsAtOnce; ++i) {
+    threads.emplace_back([&] {
+      for (size_t p; (p = nextPeriod++) < periods.size();) {
+        parts[p].written = WritePeriod(options, periods[p], periodFolders[p], slots,
+                                       parts[p].recordings, &parts[p].error);
       }
-    }
-    periodStart += options.seconds + kSecondsBetweenPeriods;
+    });
   }
+  for (std::thread& thread : threads) thread.join();
+  if (!AllWritten(parts, error)) return false;
+  AppendRecordings(parts, result.recordings);
   return options.eventLogs.empty() || WriteDeviceEventLogs(options.eventLogs, result, error);
 }

@@ -45,6 +45,9 @@ struct MediumOptions {
   // start, as on devices whose cameras start one after another; channels
   // without an entry start at once.
   std::vector<int> startOffsetsMs;
+  // How many channels encode at once; 0 for one per processor. The medium is
+  // the same whatever the number.
+  int jobs = 0;
 };
 
 // The small medium the program's tests play: ".264" recordings of 176x144

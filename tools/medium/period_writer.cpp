@@ -2,13 +2,12 @@
 
 #include <memory>
 
-#include "tools/medium/channel_source.h"
 #include "tools/medium/writer_registry.h"
 
 namespace {
 
 struct Lane {
-  CChannelSource source;
+  CFrameQueue* source = nullptr;
   MediumFrame next;
   bool pending = false;
   GeneratedRecording record;
@@ -16,7 +15,7 @@ struct Lane {
 
 // The next frame of the lane; false only on a failure.
 bool Advance(Lane& lane, std::string* error) {
-  lane.pending = lane.source.Next(lane.next, error);
+  lane.pending = lane.source->Next(lane.next, error);
   return lane.pending || error->empty();
 }
 
@@ -29,17 +28,18 @@ Lane* Earliest(std::vector<std::unique_ptr<Lane>>& lanes) {
   return earliest;
 }
 
-}  // namespace
-
-bool WritePeriodFile(const std::string& format, const RecordingInfo& period, int channels,
-                     const std::string& dayFolder, std::vector<GeneratedRecording>& recordings,
-                     std::string* error, const std::vector<int>& startOffsetsMs) {
+bool MergeChannels(const std::string& format, const RecordingInfo& period,
+                   const std::vector<CFrameQueue*>& channelFrames, const std::string& dayFolder,
+                   std::vector<GeneratedRecording>& recordings, std::string* error,
+                   const std::vector<int>& startOffsetsMs) {
+  const int channels = static_cast<int>(channelFrames.size());
   std::unique_ptr<CMultiChannelWriter> writer = CreateMultiChannelWriter(format);
   const std::string path = dayFolder + writer->FileName(period, channels);
   if (!writer->Begin(path, period, channels, error)) return false;
   std::vector<std::unique_ptr<Lane>> lanes;
   for (int channel = 0; channel < channels; ++channel) {
     auto lane = std::make_unique<Lane>();
+    lane->source = channelFrames[channel];
     lane->record.format = format;
     lane->record.path = path;
     lane->record.info = period;
@@ -48,7 +48,7 @@ bool WritePeriodFile(const std::string& format, const RecordingInfo& period, int
     if (channel < static_cast<int>(startOffsetsMs.size())) {
       lane->record.info.startOffsetMs = startOffsetsMs[channel];
     }
-    if (!lane->source.Open(lane->record.info, error) || !Advance(*lane, error)) return false;
+    if (!Advance(*lane, error)) return false;
     lanes.push_back(std::move(lane));
   }
   while (Lane* lane = Earliest(lanes)) {
@@ -62,4 +62,16 @@ bool WritePeriodFile(const std::string& format, const RecordingInfo& period, int
   if (!writer->Finish(error)) return false;
   for (auto& lane : lanes) recordings.push_back(std::move(lane->record));
   return true;
+}
+
+}  // namespace
+
+bool WritePeriodFile(const std::string& format, const RecordingInfo& period,
+                     const std::vector<CFrameQueue*>& channelFrames, const std::string& dayFolder,
+                     std::vector<GeneratedRecording>& recordings, std::string* error,
+                     const std::vector<int>& startOffsetsMs) {
+  if (MergeChannels(format, period, channelFrames, dayFolder, recordings, error, startOffsetsMs))
+    return true;
+  for (CFrameQueue* frames : channelFrames) frames->GiveUp();
+  return false;
 }

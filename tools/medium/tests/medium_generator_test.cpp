@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "tools/medium/channel_source.h"
 #include "tools/medium/writer_registry.h"
@@ -113,6 +116,69 @@ TEST(MediumGenerator, StartOffsetsDelayEachChannelsFrames) {
             "TVR00001-130506-100000-000000-00I00200.grec");
 }
 
+// Every file under root by its path below root, with its bytes.
+std::map<std::string, std::string> FilesUnder(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), root).string()] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return files;
+}
+
+// The medium depends on its options alone: one worker and many write the
+// same bytes and list the recordings alike, the multi-channel files merged
+// from channels encoded at once included.
+TEST(MediumGenerator, WritesTheSameMediumWhateverTheWorkers) {
+  std::map<std::string, std::string> media[2];
+  std::vector<std::string> listed[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string root = std::string(getenv("HOME")) + "/workers" + std::to_string(i);
+    MediumOptions o = TinyOptions(root);
+    o.channels = 3;
+    o.periods = 3;
+    o.formats = MediumFormats();
+    o.eventLogs = "tesk";
+    o.startOffsetsMs = {0, 500};
+    o.jobs = i == 0 ? 1 : 8;
+    MediumResult result;
+    std::string error;
+    ASSERT_TRUE(GenerateMedium(o, result, &error)) << error;
+    for (const GeneratedRecording& r : result.recordings) {
+      listed[i].push_back(fs::relative(r.path, root).string() + " " +
+                          std::to_string(r.info.channel));
+    }
+    media[i] = FilesUnder(root);
+  }
+  EXPECT_EQ(listed[0], listed[1]);
+  EXPECT_EQ(listed[0].size(), 3u * (3u * 4u + 3u));  // periods x channels x (4 formats + krel)
+  ASSERT_EQ(media[0].size(), media[1].size());
+  for (const auto& [path, bytes] : media[0]) {
+    EXPECT_TRUE(media[1].count(path) && media[1].at(path) == bytes) << path;
+  }
+}
+
+// A recording that cannot be written fails the medium with its path, whether
+// a channel's own file or the period's multi-channel file, which the other
+// channels feed at the same time: none of them is left waiting.
+TEST(MediumGenerator, AFileThatCannotBeWrittenFailsTheMedium) {
+  const char* blocked[] = {"TVR00001-130506-100000-000000-00I00200.grec",
+                           "H20130506-100000N00-07.krel"};
+  for (const char* name : blocked) {
+    MediumOptions o = TinyOptions(std::string(getenv("HOME")) + "/blocked-" + name);
+    o.channels = 3;
+    o.periods = 1;
+    o.formats = {"grec", "krel"};
+    fs::create_directories(o.root + "/2013-05-06/" + name);  // a folder where the file goes
+    MediumResult result;
+    std::string error;
+    EXPECT_FALSE(GenerateMedium(o, result, &error));
+    EXPECT_NE(error.find(name), std::string::npos) << error;
+    EXPECT_TRUE(result.recordings.empty());
+  }
+}
+
 TEST(MediumGenerator, RefusesBadOptions) {
   const struct {
     void (*change)(MediumOptions&);
@@ -135,6 +201,7 @@ TEST(MediumGenerator, RefusesBadOptions) {
       {[](MediumOptions& o) { o.startOffsetsMs = {-1}; }, "start offsets must be"},
       {[](MediumOptions& o) { o.keyFrameBytes = -1; }, "key frames are filled"},
       {[](MediumOptions& o) { o.keyFrameBytes = kMaxKeyFrameBytes + 1; }, "key frames are filled"},
+      {[](MediumOptions& o) { o.jobs = 257; }, "jobs must be 1-256"},
   };
   for (const auto& c : cases) {
     MediumOptions o = TinyOptions("/nonexistent/never");
@@ -176,11 +243,12 @@ TEST(MediumGenerator, CommandWritesAMedium) {
   const std::string command =
       std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " + root +
       " --channels 1 --seconds 1 --periods 1 --size 64x48 --fps 5 --formats grec"
-      " --start 2014-02-03T04:05:06 --start-offsets 0 --picture realistic > /dev/null";
+      " --start 2014-02-03T04:05:06 --start-offsets 0 --picture realistic --jobs 2 > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_TRUE(
       fs::is_regular_file(root + "/2014-02-03/TVR00001-140203-040506-000000-00500100.grec"));
-  for (const char* bad : {" --fps zero", " --picture fancy", " --start-offsets 0,x"}) {
+  for (const char* bad :
+       {" --fps zero", " --picture fancy", " --start-offsets 0,x", " --jobs 0", " --jobs"}) {
     const std::string command = std::string(TARNVIEW_BIN_DIR) + "/tarnview-make-medium --out " +
                                 root + bad + " 2> /dev/null";
     EXPECT_NE(std::system(command.c_str()), 0) << bad;
