@@ -34,11 +34,15 @@ std::string Key(const char* section, const char* key) {
 
 class SettingsBoxTest : public DialogTest {
  protected:
-  // Runs the settings box; act gets its System page once it shows.
+  // Runs the settings box; act gets its System page once it shows, and
+  // must get it: its checks count only when it ran.
   int RunSettings(const std::function<int(CDlgSettings&)>& act) {
+    int acted = 0;
     onBox = [&](QDialog& box) {
-      if (auto* settings = dynamic_cast<CDlgSettings*>(&box)) return act(*settings);
-      return int(QDialog::Rejected);
+      auto* settings = dynamic_cast<CDlgSettings*>(&box);
+      if (!settings) return int(QDialog::Rejected);
+      ++acted;
+      return act(*settings);
     };
     CDlgSettings box;
     box.SetCellHook([this](int cells) {
@@ -46,7 +50,10 @@ class SettingsBoxTest : public DialogTest {
       // The video page keeps its layout mode under the same key.
       CSetting::GetInstance()->SetWindowCount(cells * 10);
     });
-    return RunModal(box);
+    const int result = RunModal(box);
+    onBox = nullptr;
+    EXPECT_EQ(acted, 1) << "the box was shown once";
+    return result;
   }
   static void Restart() {
     CSetting::Release();
