@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,20 +38,6 @@ TEST(WatermarkVerdict, FollowsTheSwitchAndTheDevice) {
     }
   }
 }
-
-// Drawing text needs a GUI application object (the offscreen platform in tests).
-class QtEnvironment : public testing::Environment {
- public:
-  void SetUp() override { app_ = std::make_unique<QGuiApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "draw_test";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QGuiApplication> app_;
-};
-const testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 constexpr int kWidth = 176;
 constexpr int kHeight = 144;

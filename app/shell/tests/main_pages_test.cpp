@@ -192,21 +192,18 @@ TEST_F(MainPagesTest, PickedGroupPlaysOnTheVideoPageAndEscLeavesFullScreen) {
 // the samples chart has the day's device events, and the file page's
 // channel bars the groups.
 TEST_F(MainPagesTest, TelemetryOfAPlayingGroupReachesEveryChart) {
-  MediumOptions options = SmallMediumOptions(
-      (std::filesystem::path(std::getenv("HOME")) / "charts-medium").string(), 2, 20, 2);
-  std::filesystem::remove_all(options.root);
+  MediumOptions options = SmallMediumOptions("", 2, 20, 2);
   options.start = SYSTEMTIME{2013, 5, 3, 1, 10, 0, 0, 0};
   options.eventLogs = "tesk";
-  MediumResult medium;
-  std::string error;
-  ASSERT_TRUE(GenerateMedium(options, medium, &error)) << error;
+  const std::string root = MakeMedium("charts-medium", options);
+  ASSERT_FALSE(HasFailure());
 
   CQuillonDlg main(std::make_unique<CMainPages>());
   main.resize(1200, 760);
   main.show();
   auto* pages = static_cast<CMainPages*>(main.Pages());
   CDlgCurve* charts = pages->VideoPanel()->Charts();
-  ASSERT_EQ(main.OpenFolder(options.root + "/", true), 1);
+  ASSERT_EQ(main.OpenFolder(root, true), 1);
   ASSERT_TRUE(PumpUntil([&] { return !main.VideoGroups().empty() && !main.IsLoadingVisible(); }));
   ASSERT_EQ(main.Results().groups.size(), 2u);
   ASSERT_EQ(main.Results().groups[1].set.alarm, 1);
@@ -246,7 +243,7 @@ TEST_F(MainPagesTest, TelemetryOfAPlayingGroupReachesEveryChart) {
   main.Pages()->StopPlayback();
   EXPECT_EQ(charts->SensorChart()->GetSampleCount(), 0);
   main.done(0);
-  std::filesystem::remove_all(options.root);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

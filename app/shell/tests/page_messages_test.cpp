@@ -7,7 +7,6 @@
 #include <QDateEdit>
 #include <QTest>
 #include <QTimeEdit>
-#include <filesystem>
 
 #include "app/browser/dlg_file_channel.h"
 #include "app/browser/dlg_file_list.h"
@@ -127,15 +126,10 @@ TEST_F(PageMessagesTest, SearchDoneFillsThePickerWithTheGroupsPictures) {
 // their format announces six input names.
 const std::string& AviMedium() {
   static const std::string root = [] {
-    MediumOptions options =
-        SmallMediumOptions(std::filesystem::path(std::getenv("HOME")) / "avi-medium", 2, 2, 2);
-    std::filesystem::remove_all(options.root);
+    MediumOptions options = SmallMediumOptions("", 2, 2, 2);
     options.formats = {"avi"};
     options.eventLogs = "tesk";
-    MediumResult result;
-    std::string error;
-    EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
-    return options.root + "/";
+    return MakeMedium("avi-medium", options);
   }();
   return root;
 }
