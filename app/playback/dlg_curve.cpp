@@ -74,17 +74,6 @@ void CDlgCurve::StartGroup(const FileInfo& info) {
   io_->ShowFileRange();
 }
 
-bool CDlgCurve::AddInfoBlock(std::span<const uint8_t> block, uint64_t timeStamp) {
-  InfoBlockParts parts;
-  if (!SplitInfoBlock(block, parts)) return false;
-  if (parts.gps) AddGps(*parts.gps);
-  if (parts.sensor) AddSensor(*parts.sensor, timeStamp);
-  if (parts.status) AddStatus(*parts.status, timeStamp);
-  return true;
-}
-
-void CDlgCurve::AddGps(const GpsRecord& gps) { speed_->SetUnit(gps.speedUnit); }
-
 void CDlgCurve::AddStatus(const StatusRecord& status, uint64_t timeStamp) {
   // The speed comes in hundredths; a negative one is no speed.
   const int speed = status.speed > 0 ? status.speed / 100 : 0;

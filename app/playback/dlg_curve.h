@@ -6,7 +6,6 @@
 
 #include <QWidget>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "plugins/framework/fenu_types.h"
@@ -33,10 +32,6 @@ class CDlgCurve : public QWidget {
 
   // The feed. A group starts to play: the charts follow it.
   void StartGroup(const FileInfo& info);
-  // One info block of the playing group (as the engine delivers it) with
-  // its time stamp in microseconds; false when it does not split.
-  bool AddInfoBlock(std::span<const uint8_t> block, uint64_t timeStamp);
-  void AddGps(const GpsRecord& gps);
   void AddStatus(const StatusRecord& status, uint64_t timeStamp);
   void AddSensor(const SensorRecord& sensor, uint64_t timeStamp);
   // Playback ended or was stopped.

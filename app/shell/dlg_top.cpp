@@ -59,8 +59,6 @@ CDlgTop::CDlgTop(QWidget* parent) : QWidget(parent) {
   connect(close_, &CCxButton::clicked, this,
           [this] { QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection); });
 
-  startMove = [](QWindow* handle) { handle->startSystemMove(); };
-
   title_ = QString::fromStdString(CSetting::GetInstance()->GetAppTitle());
   window()->setWindowTitle(title_);
 }
@@ -165,8 +163,23 @@ bool CDlgTop::FillsScreen() const {
 
 void CDlgTop::mousePressEvent(QMouseEvent* e) {
   QWindow* handle = window()->windowHandle();
-  // A maximised window stays where it is.
-  if (e->button() == Qt::LeftButton && handle && !FillsScreen() && startMove) startMove(handle);
+  // A maximised window stays where it is. Not every window system moves a
+  // window for its program: the bar then follows the mouse itself.
+  if (e->button() == Qt::LeftButton && handle && !FillsScreen() && !handle->startSystemMove()) {
+    dragging_ = true;
+    drag_offset_ = e->globalPosition().toPoint() - window()->pos();
+  }
+  e->accept();
+}
+
+void CDlgTop::mouseMoveEvent(QMouseEvent* e) {
+  if (dragging_ && (e->buttons() & Qt::LeftButton))
+    window()->move(e->globalPosition().toPoint() - drag_offset_);
+  e->accept();
+}
+
+void CDlgTop::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) dragging_ = false;
   e->accept();
 }
 

@@ -4,6 +4,7 @@
 // and posts UM_SWITCH_PAGE to it when a tab is clicked.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -11,7 +12,6 @@
 #include "platform/core/win_types.h"
 
 class CCxButton;
-class QWindow;
 
 class CDlgTop : public QWidget {
  public:
@@ -26,13 +26,13 @@ class CDlgTop : public QWidget {
   RECT SeparatorRect() const { return separator_; }
   // Opens the settings box (set by the program).
   std::function<void()> openSettings;
-  // Hands a drag of the main window to the window system.
-  std::function<void(QWindow*)> startMove;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
@@ -54,4 +54,8 @@ class CDlgTop : public QWidget {
   CCxButton* about_;
   QString title_;
   RECT separator_{};
+  // A drag the bar does itself, where the window system cannot move the
+  // window: the press point's offset from the window's corner.
+  bool dragging_ = false;
+  QPoint drag_offset_;
 };

@@ -4,9 +4,14 @@
 
 #include <QImage>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/vexo.h"
@@ -101,18 +106,59 @@ TEST(VexoExportsTest, DrawingObjectThroughTheExports) {
   EXPECT_EQ(_VEXO_DWCloseDraw(draw), 0);
 }
 
+// Counts the refills and the buffer size asked for; writes silence.
+struct Refills {
+  std::atomic<int> calls{0};
+  std::atomic<int> size{0};
+};
+
+int CountRefill(void* buffer, int size, void* user) {
+  auto* refills = static_cast<Refills*>(user);
+  refills->size = size;
+  ++refills->calls;
+  std::memset(buffer, 0, static_cast<size_t>(size));
+  return size;
+}
+
+// True once done() holds; false after a minute (a guard against a hang).
+bool WaitFor(const std::function<bool()>& done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Each call reaches the player: the format's buffer size and the callback
+// are used once it plays, a pause holds the refills (one under way may
+// finish), and a stop ends them.
 TEST(VexoExportsTest, WavePlayerThroughTheExports) {
   CWaveOut* wave = nullptr;
   ASSERT_EQ(_VEXO_WVOpenWave(&wave), 0);
   ASSERT_NE(wave, nullptr);
+  Refills refills;
   WAVEFORMATEX f{1, 1, 8000, 16000, 2, 16, 0};
   EXPECT_EQ(_VEXO_WVSetWaveFormat(wave, &f, 1280), 0);
-  EXPECT_EQ(_VEXO_WVSetWriteWaveCB(wave, nullptr, nullptr), 0);
-  EXPECT_EQ(_VEXO_WVPlayWave(wave), 0);
-  EXPECT_EQ(_VEXO_WVPlayWave(wave), 0);
-  EXPECT_EQ(_VEXO_WVPauseWave(wave, 1), 0);
+  EXPECT_EQ(_VEXO_WVSetWriteWaveCB(wave, &refills, &CountRefill), 0);
   EXPECT_EQ(_VEXO_WVSetVolume(wave, 40), 0);
+  EXPECT_EQ(_VEXO_WVPlayWave(wave), 0);
+  EXPECT_EQ(_VEXO_WVPlayWave(wave), 0);
+  EXPECT_TRUE(WaitFor([&] { return refills.calls >= 2; }));
+  EXPECT_EQ(refills.size, 1280);
+
+  EXPECT_EQ(_VEXO_WVPauseWave(wave, 1), 0);
+  const int paused = refills.calls;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_LE(refills.calls, paused + 1) << "paused";
+  EXPECT_EQ(_VEXO_WVPauseWave(wave, 0), 0);
+  const int resumed = refills.calls;
+  EXPECT_TRUE(WaitFor([&] { return refills.calls > resumed + 1; }));
+
   EXPECT_EQ(_VEXO_WVStopWave(wave), 0);
+  const int stopped = refills.calls;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(refills.calls, stopped) << "no refill after a stop";
   EXPECT_EQ(_VEXO_WVCloseWave(wave), 0);
 }
 

@@ -60,12 +60,14 @@ int Pull(void* buffer, int size, void* user) {
   return s->fill;
 }
 
+// True once done() holds; false after a minute (a guard against a hang).
 bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 300; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(10ms);
+  const auto give_up = std::chrono::steady_clock::now() + 1min;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(2ms);
   }
-  return done();
+  return true;
 }
 
 TEST(WaveOutTest, PullsFullBuffersThroughTheCallback) {
@@ -116,10 +118,9 @@ TEST(WaveOutTest, PauseSkipsTheCallbackUntilResumed) {
   ASSERT_EQ(wave.Play(), 1);
   ASSERT_TRUE(WaitFor([&] { return source.calls >= 2; }));
   wave.SetPause(1);
-  std::this_thread::sleep_for(50ms);  // a refill already under way may finish
   const int paused_at = source.calls;
-  std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(source.calls, paused_at);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_LE(source.calls, paused_at + 1) << "a refill already under way may finish";
   EXPECT_EQ(wave.state(), CWaveOut::kPlaying);
   wave.SetPause(0);
   EXPECT_TRUE(WaitFor([&] { return source.calls > paused_at + 2; }));

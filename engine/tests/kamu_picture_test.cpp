@@ -149,7 +149,7 @@ TEST_F(KamuPictureTest, KeyFramesNearThePlugInsLargestArePlayedWhole) {
     ASSERT_EQ(group.Open(), 0);
     group.Watch();
     ASSERT_EQ(_KAMU_Play(group.play_), 0);
-    ASSERT_TRUE(WaitFor([&] { return group.ShownCount(0) >= r.videoFrames; }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return group.ShownCount(0) >= r.videoFrames; }))
         << "showed " << group.ShownCount(0) << " of " << r.videoFrames;
     std::set<uint64_t> shown;
     for (const Shown& s : group.shown()) shown.insert(s.timeStamp);
@@ -211,7 +211,7 @@ TEST_F(KamuPictureTest, RepaintsDrawTheHeldPictureAtItsOwnSize) {
   EXPECT_EQ(fs::file_size(bmp), 54u + 352 * 3 * 144);
   const size_t before = drawings.Count();
   ASSERT_EQ(_KAMU_SetMirrorMode(group.play_, 0, 1), 0);
-  ASSERT_TRUE(WaitFor([&] { return drawings.Count() > before; }, 10000)) << "no repaint";
+  ASSERT_TRUE(WaitFor([&] { return drawings.Count() > before; })) << "no repaint";
   const Drawn repaint = drawings.seen().at(before);
   EXPECT_EQ(repaint.timeStamp, 0u);
   EXPECT_EQ(repaint.width, 352);
@@ -225,13 +225,13 @@ TEST_F(KamuPictureTest, RepaintsDrawTheHeldPictureAtItsOwnSize) {
     for (int mirror = 0; seeking; mirror ^= 1) {
       const size_t seen = drawings.Count();
       _KAMU_SetMirrorMode(group.play_, 0, mirror);
-      WaitFor([&] { return !seeking || drawings.Count() > seen; }, 10000);
+      WaitFor([&] { return !seeking || drawings.Count() > seen; });
     }
   });
   for (int i = 0; i < 40; ++i) {
     const size_t seen = drawings.Count();
     ASSERT_EQ(_KAMU_SetPlayTime(group.play_, i % 2 == 0 ? 1800 : 2100), 0);
-    ASSERT_TRUE(WaitFor([&] { return drawings.Count() > seen + 3; }, 10000)) << "seek " << i;
+    ASSERT_TRUE(WaitFor([&] { return drawings.Count() > seen + 3; })) << "seek " << i;
   }
   seeking = false;
   settings.join();
@@ -249,7 +249,7 @@ TEST_F(KamuPictureTest, ASlowSnapshotLeavesTheChannelDrawing) {
   ASSERT_EQ(group.Open(), 0);
   group.Watch();
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
-  ASSERT_TRUE(WaitFor([&] { return group.ShownCount(0) > 0; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return group.ShownCount(0) > 0; }));
 
   const std::string fifo = medium.root + "/snapshot.bmp";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -261,7 +261,7 @@ TEST_F(KamuPictureTest, ASlowSnapshotLeavesTheChannelDrawing) {
   const int in = open(fifo.c_str(), O_RDONLY);
   ASSERT_GE(in, 0);
   const int before = group.ShownCount(0);
-  EXPECT_TRUE(WaitFor([&] { return group.ShownCount(0) > before + 5; }, 20000))
+  EXPECT_TRUE(WaitFor([&] { return group.ShownCount(0) > before + 5; }))
       << "the channel stood still while the snapshot was written";
   EXPECT_EQ(result, -1) << "the snapshot did not wait for its reader";
   std::vector<uint8_t> file;

@@ -97,10 +97,10 @@ TEST_F(KamuPlayTest, GroupPlaysInStepToItsEnd) {
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
   ASSERT_EQ(_KAMU_PlaySound(group.play_, 0), 0);
 
-  ASSERT_TRUE(WaitFor([&] { return group.ends > 0; }, 30000)) << "no end report";
+  ASSERT_TRUE(WaitFor([&] { return group.ends > 0; })) << "no end report";
   // Every picture is shown, late ones at once; the last few may follow the end report.
   for (int c = 0; c < 4; ++c) {
-    EXPECT_TRUE(WaitFor([&] { return group.ShownCount(c) >= recordings[c].videoFrames; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return group.ShownCount(c) >= recordings[c].videoFrames; }))
         << "channel " << c << " showed " << group.ShownCount(c);
   }
   SleepMs(200);
@@ -184,7 +184,7 @@ TEST_F(KamuPlayTest, PauseHoldsTheClockAndSeekLandsOnKeyFrames) {
   EXPECT_EQ(group.PlayTime(), 2500) << "the seek did not release the pause";
 
   ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
-  ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > 2600; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > 2600; }));
   EXPECT_LT(group.PlayTime(), 4500) << "resumed from the seek, not from wall time";
 }
 
@@ -203,7 +203,7 @@ TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
     const int piled = silent->AudioQueued();
     return piled >= 20 && heard->AudioQueued() < piled / 2;
   };
-  EXPECT_TRUE(WaitFor(drained, 10000))
+  EXPECT_TRUE(WaitFor(drained))
       << heard->AudioQueued() << " blocks heard, " << silent->AudioQueued() << " silent";
 
   // Faster: nothing is pulled, so the heard channel's blocks pile up.
@@ -224,7 +224,7 @@ TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
 
   // Playing again from the start keeps the channel heard.
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
-  EXPECT_TRUE(WaitFor(drained, 10000))
+  EXPECT_TRUE(WaitFor(drained))
       << heard->AudioQueued() << " blocks heard, " << silent->AudioQueued() << " silent";
 
   // The slowest rates still move the clock: 1 / (2 x 6) and 1 / (2 x 8) of
@@ -259,7 +259,7 @@ TEST_F(KamuPlayTest, EncryptedChannelsAskForThePassword) {
   EXPECT_EQ(_KAMU_GetCount(group.play_), 2);
   group.Watch();
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
-  ASSERT_TRUE(WaitFor([&] { return group.ShownCount(0) > 5 && group.ShownCount(1) > 5; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return group.ShownCount(0) > 5 && group.ShownCount(1) > 5; }));
 }
 
 TEST_F(KamuPlayTest, OpeningChecksItsArgumentsAndKeepsWhatOpened) {
@@ -346,7 +346,7 @@ void ExpectTheEndAtTheLastPicture(Group& group, const std::vector<GeneratedRecor
   }
   EXPECT_EQ(group.play_->GroupDurationMs(), lastMs);
   ASSERT_EQ(_KAMU_SetPlayTime(group.play_, lastMs - 1000), 0);
-  ASSERT_TRUE(WaitFor([&] { return group.ends > 0; }, 10000)) << "no end report";
+  ASSERT_TRUE(WaitFor([&] { return group.ends > 0; })) << "no end report";
   EXPECT_GE(group.endClockMs, lastMs);
   EXPECT_LE(group.endClockMs, lastMs + kFrameMs);
 }
@@ -409,7 +409,7 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
           static_cast<int>((group.play_->Channel(3)->FirstTimeStamp() - start) / 1000);
       const int untilMs =
           std::min(std::max(target, lastStartMs) + 1000, group.play_->GroupDurationMs() - 100);
-      ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > untilMs; }, 10000))
+      ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > untilMs; }))
           << group.PlayTime() << " ms of " << group.play_->GroupDurationMs();
       const std::vector<Shown> shown = group.shown();
       for (int c = 0; c < 4; ++c) {
@@ -559,7 +559,7 @@ TEST_F(KamuPlayTest, ARateOfTheOtherSignEmptiesTheQueues) {
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
   // Nobody hears channel 1, so its sound piles up as it is read.
   CPlayer* silent = group.play_->Channel(1);
-  ASSERT_TRUE(WaitFor([&] { return silent->AudioQueued() > 40; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return silent->AudioQueued() > 40; }));
   ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
   const int piled = silent->AudioQueued();
   ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 2), 0);
@@ -584,14 +584,14 @@ TEST_F(KamuPlayTest, EndClosesTheSoundAndIsReportedAgainAfterASeekBack) {
   CPlayer* heard = group.play_->Channel(0);
   EXPECT_TRUE(heard->SoundRunning());
   ASSERT_EQ(_KAMU_SetPlayTime(group.play_, durationMs - 600), 0);
-  ASSERT_TRUE(WaitFor([&] { return group.ends == 1; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return group.ends == 1; }));
   EXPECT_FALSE(heard->SoundRunning());
   SleepMs(200);
   EXPECT_EQ(group.ends, 1);
   ASSERT_EQ(_KAMU_SetPlayTime(group.play_, 0), 0);
-  EXPECT_TRUE(WaitFor([&] { return heard->SoundRunning(); }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return heard->SoundRunning(); }));
   ASSERT_EQ(_KAMU_SetPlayTime(group.play_, durationMs - 1500), 0);
-  EXPECT_TRUE(WaitFor([&] { return group.ends == 2; }, 10000)) << "no second end report";
+  EXPECT_TRUE(WaitFor([&] { return group.ends == 2; })) << "no second end report";
 }
 
 // With a display that offers YUV surfaces, a channel with a display callback
@@ -620,7 +620,7 @@ TEST_F(KamuPlayTest, DisplayCallbackDrawsOnAYuvDisplay) {
           }),
       0);
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
-  ASSERT_TRUE(WaitFor([&] { return calls > 8; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return calls > 8; }));
   // Each channel's reader runs at its own pace: the calls above may all come
   // from the other channels.
   QImage shown;
@@ -628,8 +628,7 @@ TEST_F(KamuPlayTest, DisplayCallbackDrawsOnAYuvDisplay) {
       [&] {
         shown = group.windows_[2]->lastPicture();
         return !shown.isNull();
-      },
-      10000));
+      }));
   EXPECT_EQ(shown.pixel(10, 60), qRgb(255, 0, 0));
   EXPECT_NE(shown.pixel(160, 60), qRgb(255, 0, 0));
 }

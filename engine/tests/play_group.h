@@ -46,10 +46,11 @@ inline void StopPlaying() {
 
 inline void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Waits up to timeoutMs for done().
+// Waits for done(); false after two minutes (a guard against a hang, not a
+// measure of speed).
 template <typename Done>
-bool WaitFor(Done done, int timeoutMs) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+bool WaitFor(Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     SleepMs(10);

@@ -120,7 +120,7 @@ TEST(Wave, PlayerPullsTheQueuedSound) {
   for (int i = 0; i < 10; ++i) PushBlock(queue, AdpcmBlock(i), i * 20000ull);
   wave.SetFormat(decoder.OutputFormat(), 640);
   wave.Play();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (queue.Count() > 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -244,9 +244,11 @@ TEST_F(FerrologTest, FormatStateForwardsUseTheStandardFlags) {
 }
 
 TEST(FerrologErrors, ThrowErrorBuildsTheMessage) {
+  std::string caught;
   try {
     CMFerrolog::ThrowError("main.cpp", 42, "broken");
   } catch (const CMFerrolog::Error& error) {
-    EXPECT_EQ(error.Message(), "\n\tError:\n\t\tmain.cpp(42)\n\t\t\"broken\"\n");
+    caught = error.Message();
   }
+  EXPECT_EQ(caught, "\n\tError:\n\t\tmain.cpp(42)\n\t\t\"broken\"\n");
 }

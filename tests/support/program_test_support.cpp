@@ -13,19 +13,22 @@
 #include "app/core/app_folders.h"
 #include "tools/medium/medium_generator.h"
 
+std::string MakeMedium(const std::string& folder, MediumOptions options) {
+  options.root = (std::filesystem::path(std::getenv("HOME")) / folder).string();
+  std::filesystem::remove_all(options.root);
+  MediumResult result;
+  std::string error;
+  EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
+  return options.root + "/";
+}
+
 const std::string& GeneratedMedium() {
   static const std::string root = [] {
-    // Inside the test program's private home: programs running at once never share it.
-    MediumOptions options =
-        SmallMediumOptions(std::filesystem::path(std::getenv("HOME")) / "program-medium", 2, 2, 3);
-    std::filesystem::remove_all(options.root);
+    MediumOptions options = SmallMediumOptions("", 2, 2, 3);
     // Across midnight: two periods on the first day, one on the next.
     options.start = SYSTEMTIME{2013, 5, 3, 1, 23, 58, 30, 0};
     options.eventLogs = "tesk";
-    MediumResult result;
-    std::string error;
-    EXPECT_TRUE(GenerateMedium(options, result, &error)) << error;
-    return options.root + "/";
+    return MakeMedium("program-medium", options);
   }();
   return root;
 }

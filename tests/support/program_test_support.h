@@ -8,6 +8,12 @@
 #include <utility>
 #include <vector>
 
+struct MediumOptions;
+
+// Writes a fresh medium of those options (their root aside) into the folder
+// of that name in the test program's private home, where programs running at
+// once never share it; its root with a trailing '/'.
+std::string MakeMedium(const std::string& folder, MediumOptions options);
 // A medium of two day folders (".264" recordings of two channels, two
 // periods on the first day and one on the second) with device event logs,
 // made once per test program.

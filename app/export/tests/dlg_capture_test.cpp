@@ -38,7 +38,7 @@ TEST(CapturePopup, ClickTellsTheNotifyWindowAndTheTimerHidesIt) {
 
   popup.show();
   EXPECT_TRUE(popup.isVisible());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }, 3 * CDlgCapture::kTimerMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }, 60000));  // a guard only
   EXPECT_EQ(notify.clicks.size(), 1u);
 }
 

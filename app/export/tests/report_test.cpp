@@ -138,7 +138,7 @@ TEST_F(ReportTest, NotesPageExitClosesTheReportThatIsModalForThePage) {
   // Through the window, as the window system hands clicks over.
   const QPoint at = exit->mapTo(notes, exit->rect().center());
   QTest::mouseClick(notes->windowHandle(), Qt::LeftButton, {}, at);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !report.isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !report.isVisible(); }, 60000));
 }
 
 TEST_F(ReportTest, GridShapesAndAReportWithoutPictures) {

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -280,30 +282,46 @@ TEST_F(KamuerPasswordTest, WorkersAndOpensWithoutPromptAnswerTwo) {
   EXPECT_EQ(answer.Count(), 0);
 }
 
+// True once done() holds; false after a minute (a guard against a hang).
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 TEST_F(KamuerPasswordTest, WorkersOpenWithACopyWhileTheListGrows) {
   const OpenGroup group(Groups().locked, "264");
-  std::atomic<bool> opened{false};
+  std::atomic<bool> opened{false}, stop{false};
   std::atomic<int> attempts{0};
   std::thread worker([&] {
     CKamuer player;
-    while (!opened) {
-      opened = group.Open(player, false) == 0;
+    while (!opened && !stop) {
+      opened = group.Open(player, false) == 0 && player.IsOpen();
       ++attempts;
     }
   });
-  // The list is replaced many times while the worker opens with it; the
-  // password added last reaches the worker's next attempt.
+  // The list is replaced many times while the worker opens with it: none of
+  // the wrong passwords opens the group.
   PasswordEntry wrong{};
   std::strcpy(wrong.text, "wrong");
-  for (int round = 0; attempts < 3 && round < 2000; ++round) {
+  const bool raced = WaitUntil([&] {
     for (int i = 0; i < 20; ++i) setting_->AddPassword(wrong, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    return attempts >= 3;
+  });
+  const bool openedWithWrongOnes = opened;
+  // The password added last reaches the worker's next attempt.
   PasswordEntry right{};
   std::strcpy(right.text, kGroupPassword);
   setting_->AddPassword(right, false);
+  const bool openedWithTheRightOne = WaitUntil([&] { return opened.load(); });
+  stop = true;
   worker.join();
-  EXPECT_TRUE(opened);
+  EXPECT_TRUE(raced) << attempts << " attempts";
+  EXPECT_FALSE(openedWithWrongOnes);
+  EXPECT_TRUE(openedWithTheRightOne) << attempts << " attempts";
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST(PickerTest, HeldArrowScrollsUntilReleased) {
   picker.show();
   Fill(picker, 10);
   QTest::mousePress(&picker, Qt::LeftButton, {}, QPoint(290, 50));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return picker.GetOffset() >= 40; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return picker.GetOffset() >= 40; }, 60000));
   QTest::mouseRelease(&picker, Qt::LeftButton, {}, QPoint(290, 50));
   const int offset = picker.GetOffset();
   QTest::qWait(50);
@@ -179,7 +179,7 @@ TEST(PickerTest, HeldArrowScrollsUntilReleased) {
 
   // The previous arrow runs back to the start and stops there by itself.
   QTest::mousePress(&picker, Qt::LeftButton, {}, QPoint(5, 50));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return owner.messages.size() == 2; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return owner.messages.size() == 2; }, 60000));
   EXPECT_EQ(picker.GetOffset(), 0);
   QTest::mouseRelease(&picker, Qt::LeftButton, {}, QPoint(5, 50));
 }

@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidgetItem>
+#include <algorithm>
+#include <filesystem>
 
+#include "app/browser/dlg_file_channel.h"
 #include "app/browser/dlg_file_list.h"
 #include "app/browser/dlg_file_type.h"
 #include "app/browser/dlg_panel_file.h"
@@ -25,6 +28,11 @@
 #include "app/export/dlg_multi_convert.h"
 #include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/dlg_curve.h"
+#include "app/playback/wnd_channel_record.h"
+#include "app/playback/wnd_curve_template.h"
+#include "app/playback/wnd_io.h"
+#include "app/playback/wnd_sensor.h"
+#include "app/playback/wnd_speed_curve.h"
 #include "app/playback/wnd_picker.h"
 #include "app/playback/wnd_picker_manager.h"
 #include "app/shell/config_dlg.h"
@@ -47,6 +55,7 @@
 #include "app/video/dlg_panel_video.h"
 #include "app/video/dlg_video.h"
 #include "tests/support/program_test_support.h"
+#include "tools/medium/medium_generator.h"
 
 namespace {
 
@@ -277,6 +286,66 @@ TEST_F(MainPagesTest, AdministratorStartedWithoutLoginGivesThePasswordForTheOper
   users->DeleteUser("guest");
   users->DeleteUser("admin");
   users->SetCurrentUser("", "", false);
+}
+
+// A played group's telemetry, read by the engine's reader and handed on by
+// the main window, reaches every chart of the video page: the vehicle drives
+// at 60 km/h, alarm input 1 is on throughout and input 2 every other second;
+// the samples chart has the day's device events, and the file page's
+// channel bars the groups.
+TEST_F(MainPagesTest, TelemetryOfAPlayingGroupReachesEveryChart) {
+  MediumOptions options = SmallMediumOptions("", 2, 20, 2);
+  options.start = SYSTEMTIME{2013, 5, 3, 1, 10, 0, 0, 0};
+  options.eventLogs = "tesk";
+  const std::string root = MakeMedium("charts-medium", options);
+  ASSERT_FALSE(HasFailure());
+
+  CQuillonDlg main(std::make_unique<CMainPages>());
+  main.resize(1200, 760);
+  main.show();
+  auto* pages = static_cast<CMainPages*>(main.Pages());
+  CDlgCurve* charts = pages->VideoPanel()->Charts();
+  ASSERT_EQ(main.OpenFolder(root, true), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !main.VideoGroups().empty() && !main.IsLoadingVisible(); }));
+  ASSERT_EQ(main.Results().groups.size(), 2u);
+  ASSERT_EQ(main.Results().groups[1].set.alarm, 1);
+  CWndChannelRecord* bars = pages->FilePanel()->Channels()->Chart();
+  EXPECT_EQ(bars->GetLaneCount(), 4);
+  EXPECT_EQ(bars->Lane(1).Spans().size(), 2u);
+  EXPECT_TRUE(bars->Lane(2).IsEmpty()) << "only two channels recorded";
+
+  PostWindowMessage(&main, UM_PICKER_SELECT, 1, 0);
+  CDlgVideo* video = pages->VideoPanel()->Video();
+  ASSERT_TRUE(PumpUntil([&] { return video->IsOpen(); }));
+  EXPECT_EQ(charts->SpeedChart()->Scale().GetLevelName(), "5M");
+  const auto& speeds = charts->SpeedChart()->Curve().Points();
+  ASSERT_TRUE(PumpUntil([&] { return speeds.size() >= 4; }));
+  // Paused, the charts hold still once the records on their way have come.
+  video->OnCommand(CDlgCtrlBar::kPlay);
+  ASSERT_TRUE(video->Player().IsPaused());
+  ASSERT_TRUE(PumpUntil([&] {
+    return charts->SensorChart()->GetSampleCount() == static_cast<int>(speeds.size()) &&
+           charts->TemplateChart()->Series(0).GetCount() == static_cast<int>(speeds.size()) &&
+           charts->InputChart()->Lane(0).Samples().size() == speeds.size();
+  })) << speeds.size() << " speeds";
+
+  const int start = 10 * 3600 + 1 * 60 + 20;  // the second period: 10:01:20
+  for (const CurvePoint& p : speeds) {
+    EXPECT_EQ(p.value, 60);
+    EXPECT_GE(p.time, start);
+    EXPECT_LE(p.time, start + 20);
+  }
+  EXPECT_EQ(charts->SpeedChart()->Curve().GetYMax(), 210);
+  for (const PulseSample& s : charts->InputChart()->Lane(0).Samples()) EXPECT_EQ(s.state, 1);
+  const auto& input2 = charts->InputChart()->Lane(1).Samples();
+  EXPECT_TRUE(std::any_of(input2.begin(), input2.end(), [](auto& s) { return s.state == 1; }));
+  EXPECT_TRUE(std::any_of(input2.begin(), input2.end(), [](auto& s) { return s.state == 0; }));
+  EXPECT_FALSE(charts->TemplateChart()->VisibleEventSeconds(0, 86400).empty())
+      << "the device log's events of the day";
+  main.Pages()->StopPlayback();
+  EXPECT_EQ(charts->SensorChart()->GetSampleCount(), 0);
+  main.done(0);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

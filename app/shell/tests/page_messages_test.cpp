@@ -64,8 +64,8 @@ class PageMessagesTest : public ProgramWindowTest {
   }
 
   // The loading pass ends whatever it made: the box hides once it did.
-  void SearchMedium() {
-    ASSERT_EQ(main_->OpenFolder(GeneratedMedium(), true), 1);
+  void SearchMedium(const std::string& folder = GeneratedMedium()) {
+    ASSERT_EQ(main_->OpenFolder(folder, true), 1);
     ASSERT_TRUE(
         PumpUntil([&] { return !main_->VideoGroups().empty() && !main_->IsLoadingVisible(); }));
     ASSERT_EQ(main_->Results().groups.size(), 2u) << "the first day's two periods";
@@ -129,10 +129,23 @@ TEST_F(PageMessagesTest, SearchDoneFillsThePickerWithTheGroupsPictures) {
   EXPECT_EQ(picker->GetItem(0).image_path.toStdString(), kept);
 }
 
+// ".avi" recordings of two periods on one day, with the device's event log:
+// their format announces six input names.
+const std::string& AviMedium() {
+  static const std::string root = [] {
+    MediumOptions options = SmallMediumOptions("", 2, 2, 2);
+    options.formats = {"avi"};
+    options.eventLogs = "tesk";
+    return MakeMedium("avi-medium", options);
+  }();
+  return root;
+}
+
 // UM_DAYS_FOUND gives the samples chart the search's device events and the
-// inputs chart the recorder's input names.
+// inputs chart the recorder's input names: a lane for each name announced,
+// labelled with it.
 TEST_F(PageMessagesTest, DaysFoundReachTheCharts) {
-  SearchMedium();
+  SearchMedium(AviMedium());
   const SearchResults& results = main_->Results();
   ASSERT_FALSE(results.events.empty());
   CWndCurveTemplate* samples = video_->Charts()->TemplateChart();
@@ -142,11 +155,10 @@ TEST_F(PageMessagesTest, DaysFoundReachTheCharts) {
   EXPECT_FALSE(samples->VisibleEventSeconds(0, 86400).empty());
   CWndIO* inputs = video_->Charts()->InputChart();
   const int32_t announced = results.ioNames.count;  // by value: the block is packed
-  if (announced > 0) {
-    EXPECT_EQ(inputs->GetLaneCount(), std::min(announced, kMaxInputNames));
-  } else {
-    EXPECT_EQ(inputs->GetLaneCount(), 8) << "no names announced: the default lanes stay";
-  }
+  ASSERT_EQ(announced, 6);
+  ASSERT_EQ(inputs->GetLaneCount(), 6);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(inputs->Lane(i).GetLabel(), QString("input%1").arg(i + 1)) << i;
   if (const char* shots = std::getenv("TARNVIEW_SCREENSHOTS")) {
     main_->ShowPage(1);
     video_->Charts()->ShowChart(CDlgCurve::kTemplateChart);

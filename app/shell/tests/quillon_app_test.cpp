@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 #include <atomic>
 #include <filesystem>
@@ -135,12 +137,19 @@ TEST_F(ProgramTest, LoginSwitchOffLogsTheRecentUserInAsANormalUser) {
     recent.AddToMRU("C:\\users\\admin");
   }
   Answers answers;
-  answers.main = [](CQuillonDlg&) {
-    EXPECT_EQ(CUserMgr::GetInstance()->GetCurrentUserName(), "admin");
-    EXPECT_FALSE(CUserMgr::GetInstance()->IsCurrentUserAdmin()) << "no password was given";
+  std::string user;
+  bool admin = true;
+  int main_runs = 0;
+  answers.main = [&](CQuillonDlg&) {
+    ++main_runs;
+    user = CUserMgr::GetInstance()->GetCurrentUserName();
+    admin = CUserMgr::GetInstance()->IsCurrentUserAdmin();
     return IDCANCEL;
   };
   RunProgram({}, answers);
+  EXPECT_EQ(main_runs, 1);
+  EXPECT_EQ(user, "admin");
+  EXPECT_FALSE(admin) << "no password was given";
   EXPECT_EQ(OperateLogRows(), (Rows{{"admin", 1}, {"admin", 2}}));
 }
 
@@ -346,16 +355,23 @@ TEST_F(ProgramTest, RestartStartsTheNewProgramBeforeTheExitEntry) {
 TEST_F(ProgramTest, RefusedCloseClearsTheRestartRequest) {
   Answers answers;
   answers.message = [](CDlgMsgTip&) { return IDCANCEL; };
-  answers.main = [](CQuillonDlg& main) {
+  int restartFlag = -1;
+  bool keptOpen = false;
+  answers.main = [&](CQuillonDlg& main) {
+    main.show();
     static_cast<CEmptyPages*>(main.Pages())->converting = true;
     CSetting::GetInstance()->SetRestartFlag(1);
     main.reject();  // "a conversion runs": refused
-    EXPECT_EQ(CSetting::GetInstance()->GetRestartFlag(), 0);
+    restartFlag = CSetting::GetInstance()->GetRestartFlag();
+    keptOpen = main.isVisible();
     static_cast<CEmptyPages*>(main.Pages())->converting = false;
     main.done(IDCANCEL);
     return IDCANCEL;
   };
   RunProgram({}, answers);
+  EXPECT_EQ(answers.messages.size(), 1u) << "the refusal was asked";
+  EXPECT_TRUE(keptOpen);
+  EXPECT_EQ(restartFlag, 0);
 }
 
 // Silence for the sound device, counting the refills: sound runs while the
@@ -374,7 +390,7 @@ TEST_F(ProgramTest, QuitSignalsEndTheProgramAsAConfirmedCloseDoesWhateverBoxIsOp
   format.wBitsPerSample = 16;
   format.nBlockAlign = 2;
   format.nAvgBytesPerSec = 16000;
-  int runs = 0;
+  int runs = 0, shown = 0;
   for (const int quit : {SIGTERM, SIGINT}) {
     Answers answers;
     answers.message = [](CDlgMsgTip&) {
@@ -382,6 +398,7 @@ TEST_F(ProgramTest, QuitSignalsEndTheProgramAsAConfirmedCloseDoesWhateverBoxIsOp
       return IDOK;
     };
     answers.main = [&](CQuillonDlg& main) {
+      ++shown;
       main.show();
       CWaveOut* wave = nullptr;
       std::atomic<int> refills{0};
@@ -399,6 +416,7 @@ TEST_F(ProgramTest, QuitSignalsEndTheProgramAsAConfirmedCloseDoesWhateverBoxIsOp
       return main.result();
     };
     EXPECT_EQ(RunProgram({}, answers), 0);
+    EXPECT_EQ(shown, runs + 1) << quit;
     const Rows rows = OperateLogRows();
     ASSERT_EQ(rows.size(), static_cast<size_t>(++runs)) << quit;
     EXPECT_EQ(rows.back(), (Rows::value_type{"", 2})) << "the exit entry";
@@ -408,28 +426,51 @@ TEST_F(ProgramTest, QuitSignalsEndTheProgramAsAConfirmedCloseDoesWhateverBoxIsOp
   EXPECT_EQ(action.sa_handler, SIG_DFL) << "the program's catcher goes with it";
 }
 
+// The program itself, ended by a quit signal while it makes the thumbnails
+// of a medium: a normal exit, and its temporary folder goes with it.
+TEST_F(ProgramTest, AQuitSignalLeavesNoTemporaryFolder) {
+  QProcess program;
+  program.setProgram(QString(TARNVIEW_BIN_DIR) + "/tarnview");
+  program.setArguments({QString::fromStdString(GeneratedMedium())});
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start();
+  ASSERT_TRUE(program.waitForStarted());
+  const QDir base(QString::fromLocal8Bit(std::getenv("TMPDIR")));
+  const QStringList own{QString("tarnview-%1-*").arg(program.processId())};
+  const bool made = PumpUntil([&] { return !base.entryList(own, QDir::Dirs).isEmpty(); });
+  kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(-1));
+  EXPECT_TRUE(made) << "a temporary folder while it ran";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(base.entryList(own, QDir::Dirs), QStringList{});
+}
+
+// A drag on the title bar moves the window by the mouse's way; one on a page,
+// or of a maximised window, moves nothing.
 TEST_F(ProgramTest, OnlyTheTitleBarMovesTheWindowAndNeverAMaximisedOne) {
   CQuillonDlg main(std::make_unique<CEmptyPages>());
   main.show();
   const QRect work = main.screen()->availableGeometry();
   main.setGeometry(QRect(work.topLeft() + QPoint(10, 10), work.size() / 2));
   ProcessEvents();
-  int moves = 0;
-  main.Top()->startMove = [&](QWindow*) { ++moves; };
+  const auto drag = [](QWidget* from, QPoint at, QPoint by) {
+    QTest::mousePress(from, Qt::LeftButton, {}, at);
+    QTest::mouseMove(from, at + by);
+    QTest::mouseRelease(from, Qt::LeftButton, {}, at + by);
+    ProcessEvents();
+  };
   const QPoint freeTitlePoint(5, CDlgTop::kHeight / 2);
-  QTest::mousePress(main.Top(), Qt::LeftButton, {}, freeTitlePoint);
-  QTest::mouseRelease(main.Top(), Qt::LeftButton, {}, freeTitlePoint);
-  EXPECT_EQ(moves, 1);
-  // A page lets a press through to the main window: nothing moves.
-  QTest::mousePress(main.Pages()->Page(0), Qt::LeftButton, {}, QPoint(40, 40));
-  QTest::mouseRelease(main.Pages()->Page(0), Qt::LeftButton, {}, QPoint(40, 40));
-  EXPECT_EQ(moves, 1);
+  const QPoint start = main.pos();
+  drag(main.Top(), freeTitlePoint, QPoint(30, 20));
+  EXPECT_EQ(main.pos(), start + QPoint(30, 20));
+  drag(main.Pages()->Page(0), QPoint(40, 40), QPoint(50, 50));
+  EXPECT_EQ(main.pos(), start + QPoint(30, 20)) << "a page lets a press through: nothing moves";
   main.Top()->ToggleMaximise();
   ProcessEvents();
   ASSERT_EQ(main.geometry(), work);
-  QTest::mousePress(main.Top(), Qt::LeftButton, {}, freeTitlePoint);
-  QTest::mouseRelease(main.Top(), Qt::LeftButton, {}, freeTitlePoint);
-  EXPECT_EQ(moves, 1) << "maximised";
+  drag(main.Top(), freeTitlePoint, QPoint(30, 20));
+  EXPECT_EQ(main.geometry(), work) << "maximised";
   main.done(IDCANCEL);
 }
 

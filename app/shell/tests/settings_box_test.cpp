@@ -36,12 +36,18 @@ std::string Key(const char* section, const char* key) {
 
 class SettingsBoxTest : public DialogTest {
  protected:
-  // Runs the settings box; act gets its System page once it shows.
+  // Runs the settings box; act gets its System page once it shows, and
+  // must get it: its checks count only when it ran.
   int RunSettings(const std::function<int(CDlgSettings&)>& act) {
+    int acted = 0;
     onBox = [&](QDialog& box) {
-      if (auto* settings = dynamic_cast<CDlgSettings*>(&box)) return act(*settings);
-      ++otherBoxes_;
-      return int(QDialog::Rejected);
+      auto* settings = dynamic_cast<CDlgSettings*>(&box);
+      if (!settings) {
+        ++otherBoxes_;
+        return int(QDialog::Rejected);
+      }
+      ++acted;
+      return act(*settings);
     };
     CDlgSettings box;
     box.SetLayoutHook([this](int mode) {
@@ -49,7 +55,10 @@ class SettingsBoxTest : public DialogTest {
       // The video page keeps its layout mode under the same key.
       CSetting::GetInstance()->SetWindowCount(mode);
     });
-    return RunModal(box);
+    const int result = RunModal(box);
+    onBox = nullptr;
+    EXPECT_EQ(acted, 1) << "the box was shown once";
+    return result;
   }
   static void Restart() {
     CSetting::Release();

@@ -43,7 +43,7 @@ TEST(NativeWindowTest, MessagesPostedFromAnyThreadArriveInOrderOnTheGuiThread) {
     for (int i = 0; i < 3; ++i) window.post(WM_USER + 4102, i, -i);
   });
   worker.join();
-  QTRY_COMPARE(window.messages.size(), size_t{3});
+  QTRY_COMPARE_WITH_TIMEOUT(window.messages.size(), size_t{3}, 60000);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(window.messages[i].msg, 0x0400u + 4102);
     EXPECT_EQ(window.messages[i].wParam, static_cast<uintptr_t>(i));

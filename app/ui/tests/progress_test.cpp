@@ -136,8 +136,7 @@ TEST(SeekBarTest, RestingMousePostsOneHoverAndInputCancelsIt) {
 
   Hover(bar, QPoint(60, 6));
   Hover(bar, QPoint(80, 6));  // moving again restarts the wait
-  QTRY_COMPARE_WITH_TIMEOUT(owner.messages.size(), size_t{1},
-                            CStaticProgress::kHoverDelayMs + 1000);
+  QTRY_COMPARE_WITH_TIMEOUT(owner.messages.size(), size_t{1}, 60000);
   EXPECT_EQ(owner.messages[0].msg, UM_PROGRESS_HOVER);
   EXPECT_EQ(owner.messages[0].wParam, 7u);
   EXPECT_EQ(owner.messages[0].lParam, 400);

@@ -73,7 +73,8 @@ TEST_F(SuperListTest, CallbackChoosesTheEditorOfTheClickedCell) {
 TEST_F(SuperListTest, CellScrolledOutToTheLeftComesIntoViewFirst) {
   list->setColumnWidth(0, 300);
   list->setColumnWidth(1, 300);
-  QTest::qWait(20);                            // lets the view lay out its scroll range
+  // The view lays out its scroll range first.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->horizontalScrollBar()->maximum() >= 200; }, 60000));
   list->horizontalScrollBar()->setValue(200);  // column 0 now starts at -200
   ProcessEvents();
   ASSERT_LT(list->visualRect(list->model()->index(0, 0)).left(), 0);

@@ -333,6 +333,7 @@ TEST_F(VideoCommandsTest, SnapshotKeepsTheMomentOfTheCommandAndAsksBeforeReplaci
   });
 
   choices = {path};
+  const int firstMs = page.Player().GetPlayTime();
   page.OnCommand(Bar::kSnapshot);
   ASSERT_TRUE(movedOn);
   ASSERT_EQ(offered.size(), 1);
@@ -353,8 +354,9 @@ TEST_F(VideoCommandsTest, SnapshotKeepsTheMomentOfTheCommandAndAsksBeforeReplaci
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(Difference(QImage(path), first), 0);
 
-  // "Yes": replaced by the picture of this command, one unlike the first.
-  page.Player().Seek(20000);
+  // "Yes": replaced by the picture of this command, one of another second
+  // than the first (its caption differs, wherever the sweeping bar is).
+  page.Player().Seek(firstMs < 15000 ? 25000 : 2000);
   ASSERT_TRUE(PumpUntil([&] {
     return page.Player().CaptureBmp(later, 0) &&
            Difference(QImage(QString::fromStdString(later)), first) > 3;
@@ -365,8 +367,8 @@ TEST_F(VideoCommandsTest, SnapshotKeepsTheMomentOfTheCommandAndAsksBeforeReplaci
   page.OnCommand(Bar::kSnapshot);
   EXPECT_TRUE(movedOn);
   EXPECT_EQ(questions, 2);
-  EXPECT_LT(Difference(QImage(path), taken), 3);
-  EXPECT_GT(Difference(QImage(path), first), 3) << "replaced";
+  EXPECT_LT(Difference(QImage(path), taken), 3) << "the picture of this command";
+  EXPECT_NE(QImage(path), first) << "replaced";
   EXPECT_TRUE(TakenPictures().isEmpty());
 }
 

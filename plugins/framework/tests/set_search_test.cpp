@@ -105,10 +105,17 @@ TEST_F(SetSearch, MatchFileReportsTheSetOfThatRecordingOnly) {
   EXPECT_EQ(Channels(sets), (Groups{{0, 1}}));
 }
 
+// A path of 259 bytes still fits the set's buffer with its end; one of 260
+// does not.
 TEST_F(SetSearch, PathsLongerThanTheBufferAreSkipped) {
-  day /= std::string(200, 'x');
-  WriteRecording(day, 0, "20130102", "100000", "duration=1000");  // the path exceeds 259 bytes
-  EXPECT_TRUE(Search().empty());
+  const size_t name = std::string("/CH1_20130102_100000.tst").size();
+  day /= std::string(MAX_PATH - 1 - name - day.string().size() - 1, 'x');
+  const fs::path fits = WriteRecording(day, 1, "20130102", "100000", "duration=1000");
+  const fs::path over = WriteRecording(day, 10, "20130102", "110000", "duration=1000");
+  ASSERT_EQ(fits.string().size(), MAX_PATH - 1u);
+  ASSERT_EQ(over.string().size(), size_t{MAX_PATH});
+  const std::vector<SetSummary> sets = Search();
+  EXPECT_EQ(Channels(sets), (Groups{{1}}));
 }
 
 TEST(ParseDayFolderName, AcceptsDatesWithinRange) {
