@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/core/shell_utility.h"
@@ -63,14 +62,24 @@ bool ReplaceFileWith(const std::string& path,
                      const std::function<bool(const std::string&)>& write) {
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  if (write(temp) && rename(temp.c_str(), path.c_str()) == 0) return true;
-  unlink(temp.c_str());
+  // Created with 0666 and the exclusive flag, so the kernel applies the umask
+  // as for any new file of the user (asking for the umask would change it
+  // for every thread meanwhile).
+  static std::atomic<unsigned> counter{1};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%d-%u.tmp", static_cast<int>(getpid()),
+                  counter.fetch_add(1));
+    const std::string temp = path + suffix;
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    close(fd);
+    if (write(temp) && rename(temp.c_str(), path.c_str()) == 0) return true;
+    unlink(temp.c_str());
+    return false;
+  }
   return false;
 }
