@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QTest>
 #include <atomic>
 #include <filesystem>
@@ -429,20 +430,26 @@ TEST_F(ProgramTest, QuitSignalsEndTheProgramAsAConfirmedCloseDoesWhateverBoxIsOp
 // The program itself, ended by a quit signal while it makes the thumbnails
 // of a medium: a normal exit, and its temporary folder goes with it.
 TEST_F(ProgramTest, AQuitSignalLeavesNoTemporaryFolder) {
-  QProcess program;
-  program.setProgram(QString(TARNVIEW_BIN_DIR) + "/tarnview");
-  program.setArguments({QString::fromStdString(GeneratedMedium())});
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start();
-  ASSERT_TRUE(program.waitForStarted());
+  // A plain fork, which ThreadSanitizer follows: a child started through
+  // QProcess left it reporting races on this thread's stack in later tests.
+  const std::string path = std::string(TARNVIEW_BIN_DIR) + "/tarnview";
+  std::string medium = GeneratedMedium();
+  char* const argv[] = {const_cast<char*>(path.c_str()), medium.data(), nullptr};
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execv(argv[0], argv);
+    _exit(127);
+  }
   const QDir base(QString::fromLocal8Bit(std::getenv("TMPDIR")));
-  const QStringList own{QString("tarnview-%1-*").arg(program.processId())};
+  const QStringList own{QString("tarnview-%1-*").arg(pid)};
   const bool made = PumpUntil([&] { return !base.entryList(own, QDir::Dirs).isEmpty(); });
-  kill(static_cast<pid_t>(program.processId()), SIGTERM);
-  ASSERT_TRUE(program.waitForFinished(-1));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(made) << "a temporary folder while it ran";
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "a normal exit";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(base.entryList(own, QDir::Dirs), QStringList{});
 }
 
