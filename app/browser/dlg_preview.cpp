@@ -161,7 +161,7 @@ void CDlgPreview::DeletePictures(const std::vector<std::string>& kept) {
 std::string CDlgPreview::KnownPicture(const FileGroupRecord& group) const {
   const std::string own = ThumbnailPath(group);
   if (!own.empty() || !model_) return own;
-  return model_->Thumbnail(model_->Find(group));
+  return model_->Thumbnail(group);
 }
 
 void CDlgPreview::ResetCells() {

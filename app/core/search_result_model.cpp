@@ -13,7 +13,13 @@ CSearchResultModel::CSearchResultModel() : results_(std::make_shared<SearchResul
 
 std::string CSearchResultModel::Thumbnail(size_t group) const {
   if (group >= results_->groups.size()) return {};
-  const auto found = thumbnails_.find(FirstMemberPath(results_->groups[group]));
+  return Thumbnail(results_->groups[group]);
+}
+
+// Only groups of the results have pictures here: the others' are dropped
+// when the results change.
+std::string CSearchResultModel::Thumbnail(const FileGroupRecord& group) const {
+  const auto found = thumbnails_.find(FirstMemberPath(group));
   if (found == thumbnails_.end() || access(found->second.c_str(), F_OK) != 0) return {};
   return found->second;
 }

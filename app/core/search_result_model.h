@@ -41,6 +41,9 @@ class CSearchResultModel {
   const Snapshot& Results() const { return results_; }
   // The group's picture; empty when none was made or its file is gone.
   std::string Thumbnail(size_t group) const;
+  // The same for the group of the results with this group's first member
+  // path, looked up without a search through the groups.
+  std::string Thumbnail(const FileGroupRecord& group) const;
   // The index in Results()->groups of the group with the same first member
   // path, or kNotFound.
   size_t Find(const FileGroupRecord& group) const;

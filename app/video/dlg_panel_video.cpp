@@ -196,7 +196,7 @@ void CDlgPanelVideo::FillPicker() {
     const SYSTEMTIME& start = group.set.start;
     // The picture the search's results know, else the group's own; a group
     // whose thumbnail is not made yet shows the placeholder picture.
-    std::string picture = model_ ? model_->Thumbnail(model_->Find(group)) : std::string();
+    std::string picture = model_ ? model_->Thumbnail(group) : std::string();
     if (picture.empty()) picture.assign(group.thumbnail, strnlen(group.thumbnail, MAX_PATH));
     const QString thumbnail =
         picture.empty() ? PlaceholderImage() : QString::fromStdString(picture);
