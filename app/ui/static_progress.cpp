@@ -14,6 +14,9 @@ CStaticProgress::CStaticProgress(QWidget* parent, int control_id)
 }
 
 void CStaticProgress::SetRange(int length) {
+  // Ended without a seek: the release would send the new range to a place
+  // picked in the old one.
+  dragging_ = false;
   if (length > 0) {
     minimum_ = 0;
     maximum_ = length;
@@ -80,6 +83,14 @@ int CStaticProgress::ThumbLeft() const {
   return std::max(left, 0);
 }
 
+bool CStaticProgress::event(QEvent* e) {
+  // A modal box over the window takes the mouse: Qt forgets the pressed
+  // widget and drops the release. The drag ends here, seeking nowhere, so
+  // that the bar follows SetPos again.
+  if (e->type() == QEvent::WindowBlocked) dragging_ = false;
+  return QWidget::event(e);
+}
+
 void CStaticProgress::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const double ratio = FillRatio();
@@ -105,9 +116,13 @@ void CStaticProgress::mousePressEvent(QMouseEvent* e) {
 
 void CStaticProgress::mouseMoveEvent(QMouseEvent* e) {
   const int x = e->position().toPoint().x();
+  // The button is up though no release came here (it went to another window
+  // or client): the drag ends, seeking nowhere.
+  if (!(e->buttons() & Qt::LeftButton)) dragging_ = false;
   if (dragging_) {
     Store(PositionFromX(x));
-  } else {
+  } else if (e->buttons() == Qt::NoButton) {
+    // A button still held after its drag ended neither drags nor hovers.
     StartHoverWait(x);
   }
   // Taken here: a move passed on to the parent would end the wait again.
@@ -116,6 +131,7 @@ void CStaticProgress::mouseMoveEvent(QMouseEvent* e) {
 
 void CStaticProgress::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+  if (!dragging_) return;  // cut short: nothing to seek
   dragging_ = false;
   PostWindowMessage(notify_, UM_PROGRESS_SEEK, static_cast<uintptr_t>(control_id_), position_);
 }

@@ -1,7 +1,9 @@
 // Seek bar painted from three pictures (background, fill, thumb) over an
 // integer range. Releasing the mouse button after a click or drag posts
 // UM_PROGRESS_SEEK; resting the mouse 2 seconds posts UM_PROGRESS_HOVER. Both
-// go to the notify widget with the bar's control id and the position.
+// go to the notify widget with the bar's control id and the position. A drag
+// cut short (a new range, a modal box over the window, the bar hidden, a
+// release that went elsewhere) posts nothing.
 #pragma once
 
 #include <QImage>
@@ -21,9 +23,11 @@ class CStaticProgress : public QWidget {
   explicit CStaticProgress(QWidget* parent = nullptr, int control_id = 0);
 
   // > 0: [0, length]; < 0: [length, 0]; 0: [1, 100]. The position stays.
+  // Ends a drag, also for an equal length: what the user held was a place
+  // in what the bar showed before.
   void SetRange(int length);
-  // False, changing nothing, outside the range or while the button is held
-  // on the bar: from press to release the bar keeps the user's position.
+  // False, changing nothing, outside the range or while a drag on the bar
+  // lasts: from press to release the bar keeps the user's position.
   bool SetPos(int position);
   int GetPos() const { return position_; }
   int GetMin() const { return minimum_; }
@@ -43,6 +47,7 @@ class CStaticProgress : public QWidget {
   bool IsHoverPending() const { return hover_timer_.isActive(); }
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;

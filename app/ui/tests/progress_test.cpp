@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
+#include <functional>
 
 #include "app/ui/static_progress.h"
 #include "app/ui/tests/qt_app.h"
@@ -91,6 +94,51 @@ TEST(SeekBarTest, PositionFromOutsideWaitsForTheRelease) {
   EXPECT_EQ(bar->GetPos(), 20);
   ProcessEvents();
   EXPECT_EQ(owner.messages.size(), 1u) << "and seeks nowhere";
+}
+
+// A drag the user cannot finish ends without a seek, and the bar follows
+// SetPos again at once. The mouse goes through the window as the platform
+// delivers it, so Qt itself drops what a modal box takes.
+TEST(SeekBarTest, ADragCutShortSeeksNowhereAndTheBarFollowsAgain) {
+  const struct {
+    const char* name;
+    std::function<void(CStaticProgress& bar, QDialog& box)> cut;
+  } cases[] = {
+      // The next group opens, here of the same length.
+      {"new range", [](CStaticProgress& bar, QDialog&) { bar.SetRange(1000); }},
+      // The release goes to the box, or is dropped while it is up.
+      {"modal box",
+       [](CStaticProgress&, QDialog& box) {
+         box.setWindowModality(Qt::ApplicationModal);
+         box.show();
+       }},
+      // The release went to another window or client: a move reports the
+      // button up.
+      {"release elsewhere", [](CStaticProgress& bar, QDialog&) { Hover(&bar, QPoint(150, 6)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageSink owner;
+    owner.resize(220, 40);
+    CStaticProgress* bar = NotifyingBar(owner, 3);  // at the window's origin
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QWindow* window = owner.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(50, 6));
+    QTest::mouseMove(window, QPoint(120, 6));
+    ASSERT_EQ(bar->GetPos(), 600);
+    QDialog box(&owner);
+    c.cut(*bar, box);
+    EXPECT_TRUE(bar->SetPos(100)) << "the bar follows at once";
+    QTest::mouseMove(window, QPoint(160, 6));
+    EXPECT_EQ(bar->GetPos(), 100) << "a move with the button still held drags nothing";
+    EXPECT_FALSE(bar->IsHoverPending()) << "and waits for no hover";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(160, 6));
+    box.hide();
+    ProcessEvents();
+    EXPECT_TRUE(owner.messages.empty()) << "the release seeks nowhere";
+    EXPECT_TRUE(bar->SetPos(200));
+  }
 }
 
 TEST(SeekBarTest, ThumbStaysInsideAndFillNeverRunsBackwards) {
