@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "base/logger.h"
 #include "base/utility.h"
 
 namespace {
@@ -26,7 +27,11 @@ int CFenuEntity::Load(const std::string& path) {
   // Each plug-in keeps its own symbols; its dependencies are found through
   // its own run path, as beside the library.
   module_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module_) return 1;
+  if (!module_) {
+    // Its recordings go unrecognised: the log says why.
+    CLogger::GetInstance()->WriteFormat(3, "plug-in %s not loaded: %s", path.c_str(), dlerror());
+    return 1;
+  }
   Bind();
   return 0;
 }

@@ -55,10 +55,21 @@ std::optional<time_t> OlderThanCutOff(const std::string& path) {
   return st.st_mtime;
 }
 
+// SQLite's rollback journal of the database at path.
+std::string JournalOf(const std::string& path) { return path + "-journal"; }
+
+// Moves a file, never over another one; false with errno set when not moved.
+bool MoveNoReplace(const std::string& from, const std::string& to) {
+  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 // Moves the old database beside itself under a name with its modification
 // time ("data-19700101-000012.db"), never over another file: a PC whose clock
 // was never set stamps every write near 1970, and its log must survive the
-// fresh start.
+// fresh start. Its journal goes with it: a transaction cut off leaves one
+// behind, which belongs to the old database's pages, not to the fresh one's.
+// A name whose journal is already there is passed over, as that journal would
+// be taken for the moved database's own.
 void MoveAside(const std::string& path, time_t modified) {
   tm local{};
   localtime_r(&modified, &local);
@@ -67,7 +78,13 @@ void MoveAside(const std::string& path, time_t modified) {
   const std::string stem = path.substr(0, path.size() - 3) + stamp;  // without ".db"
   for (int n = 1; n < 100; ++n) {
     const std::string aside = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".db";
-    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return;
+    struct stat st {};
+    if (lstat(JournalOf(aside).c_str(), &st) == 0) continue;
+    if (MoveNoReplace(path, aside)) {
+      if (!MoveNoReplace(JournalOf(path), JournalOf(aside)) && errno != ENOENT)
+        DebugTrace("sqlite3: the old database's journal could not go with it: %s", path.c_str());
+      return;
+    }
     if (errno != EEXIST) break;
   }
   DebugTrace("sqlite3: the old database stays, it could not be moved aside: %s", path.c_str());

@@ -1,5 +1,6 @@
 #include "app/export/snapshot_file.h"
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <filesystem>
@@ -13,13 +14,20 @@ namespace {
 
 constexpr int kTextSnapshotFailed = 64201;
 
+// The bytes of from written into the file to, which keeps its own mode
+// (copying the file would give it the private mode of from).
+bool CopyBytes(const std::string& from, const std::string& to) {
+  QFile in(QString::fromStdString(from)), out(QString::fromStdString(to));
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  const QByteArray bytes = in.readAll();
+  return out.write(bytes) == bytes.size() && out.flush();
+}
+
 // The picture written to file in the format that name says.
 bool WritePicture(const std::string& picture, const std::string& file, const std::string& name) {
-  if (QString::fromStdString(name).endsWith(".bmp", Qt::CaseInsensitive)) {
-    std::error_code error;
-    return std::filesystem::copy_file(picture, file,
-                                      std::filesystem::copy_options::overwrite_existing, error);
-  }
+  if (QString::fromStdString(name).endsWith(".bmp", Qt::CaseInsensitive))
+    return CopyBytes(picture, file);
   const QImage image(QString::fromStdString(picture), "BMP");
   return !image.isNull() && image.save(QString::fromStdString(file), "JPEG", 90);
 }

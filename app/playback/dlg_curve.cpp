@@ -74,14 +74,6 @@ void CDlgCurve::StartGroup(const FileInfo& info) {
   io_->ShowFileRange();
 }
 
-void CDlgCurve::AddStatus(const StatusRecord& status, uint64_t timeStamp) {
-  // The speed comes in hundredths; a negative one is no speed.
-  const int speed = status.speed > 0 ? status.speed / 100 : 0;
-  speed_->AddSpeed(static_cast<unsigned>(speed), timeStamp);
-  io_->AddSample(timeStamp, status.status[7]);
-  template_->AddInputs(timeStamp, status.status[7]);
-}
-
 void CDlgCurve::AddSensor(const SensorRecord& sensor, uint64_t timeStamp) {
   sensor_->AddSample(sensor, timeStamp);
 }

@@ -32,7 +32,6 @@ class CDlgCurve : public QWidget {
 
   // The feed. A group starts to play: the charts follow it.
   void StartGroup(const FileInfo& info);
-  void AddStatus(const StatusRecord& status, uint64_t timeStamp);
   void AddSensor(const SensorRecord& sensor, uint64_t timeStamp);
   // Playback ended or was stopped.
   void EndPlayback();

@@ -113,9 +113,9 @@ std::vector<std::string> LogLinesNaming(const std::string& text) {
   return lines;
 }
 
-// Without a word, a plug-in the build left group-writable would make every
-// medium "not recognised" and nobody would know why.
-TEST_F(FenuMgrTest, EveryRefusedPluginIsLoggedWithItsReason) {
+// Without a word, a plug-in the build left group-writable, or one that does
+// not load, would make every medium "not recognised" and nobody would know why.
+TEST_F(FenuMgrTest, EveryPluginNotLoadedIsLoggedWithItsReason) {
   Install("accept", "libfenu_good.so");
   const struct {
     std::string name;
@@ -134,11 +134,18 @@ TEST_F(FenuMgrTest, EveryRefusedPluginIsLoggedWithItsReason) {
       fs::permissions(folder_ + c.name, c.added, fs::perm_options::add);
     }
   }
+  // What is no library is logged with the loader's own reason.
+  const std::string junk = folder_ + "libfenu_junk.so";
+  std::ofstream(junk) << "not a library";
+  ASSERT_EQ(dlopen(junk.c_str(), RTLD_NOW), nullptr);
+  const std::string loaderReason = dlerror();
   EXPECT_EQ(Load().Count(), 1);
-  for (const auto& c : cases) {
-    const std::vector<std::string> lines = LogLinesNaming(folder_ + c.name);
-    ASSERT_EQ(lines.size(), 1u) << c.name;
-    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+  std::vector<std::pair<std::string, std::string>> expected = {{junk, loaderReason}};
+  for (const auto& c : cases) expected.emplace_back(folder_ + c.name, c.reason);
+  for (const auto& [path, reason] : expected) {
+    const std::vector<std::string> lines = LogLinesNaming(path);
+    ASSERT_EQ(lines.size(), 1u) << path;
+    EXPECT_NE(lines[0].find(reason), std::string::npos) << lines[0];
   }
   EXPECT_TRUE(LogLinesNaming(folder_ + "libfenu_good.so").empty());
 }

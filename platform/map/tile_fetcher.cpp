@@ -13,8 +13,11 @@ namespace {
 constexpr int kTransferTimeoutMs = 15000;
 
 // A 256x256 tile takes a few hundred kilobytes at most; a longer answer is
-// cut off rather than kept in memory.
+// cut off rather than kept in memory or in the disk cache.
 constexpr qint64 kMaxReplyBytes = 1 << 20;
+// What a reply takes of its answer before it is read (and it is read as it
+// arrives): all it ever holds, and what the disk cache gets past the limit.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
 constexpr QSize kTileSize(256, 256);
 // Enough for a decoded tile; a picture that would need more is not decoded.
 constexpr int kDecodeLimitMegabytes = 1;
@@ -67,12 +70,24 @@ void CTileFetcher::StartNext() {
       request.setTransferTimeout(kTransferTimeoutMs);
       inFlight_.insert(url);
       QNetworkReply* reply = manager_.get(request);
-      connect(reply, &QNetworkReply::downloadProgress, reply,
-              [reply](qint64 received, qint64 total) {
-                if (received > kMaxReplyBytes || total > kMaxReplyBytes) reply->abort();
-              });
+      reply->setReadBufferSize(kReadBufferBytes);
+      // An answer announced as longer than the limit is refused before any
+      // of it arrives.
+      connect(reply, &QNetworkReply::metaDataChanged, this, [reply] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxReplyBytes)
+          reply->abort();
+      });
+      connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Take(reply); });
     }
   }
+}
+
+bool CTileFetcher::Take(QNetworkReply* reply) {
+  QByteArray& body = bodies_[reply];
+  body += reply->read(kMaxReplyBytes + 1 - body.size());
+  if (body.size() <= kMaxReplyBytes) return true;
+  reply->abort();  // finishes the reply, which drops its body
+  return false;
 }
 
 void CTileFetcher::Finished(QNetworkReply* reply) {
@@ -84,7 +99,8 @@ void CTileFetcher::Finished(QNetworkReply* reply) {
     it = it->second.isEmpty() ? wanted_.erase(it) : std::next(it);
   }
   const bool answered = reply->error() == QNetworkReply::NoError;
-  const QImage image = answered ? DecodeTile(reply->readAll()) : QImage();
+  const QImage image = answered && Take(reply) ? DecodeTile(bodies_.value(reply)) : QImage();
+  bodies_.remove(reply);
   if (image.isNull()) {
     // The cache would bring a refused answer back at every start (an answer
     // cut off is not kept).

@@ -4,6 +4,8 @@
 // server's caching headers allow.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -37,9 +39,13 @@ class CTileFetcher : public QObject {
 
  private:
   void StartNext();
+  // Moves what the reply holds to its body; false, with the reply cut off,
+  // once the body would be longer than a tile may be.
+  bool Take(QNetworkReply* reply);
   void Finished(QNetworkReply* reply);
 
   QNetworkAccessManager manager_;
   std::map<const QObject*, QList<QUrl>> wanted_;
   QSet<QUrl> inFlight_;
+  QHash<QNetworkReply*, QByteArray> bodies_;
 };

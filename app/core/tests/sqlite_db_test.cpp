@@ -23,7 +23,7 @@ constexpr char kExpectedSchema[] =
 std::string Sqlite3(const std::string& database, const std::string& sql) {
   const std::string script = database + ".sql";
   WriteWholeFile(script, sql + "\n");
-  const std::string command = "sqlite3 -batch '" + database + "' < '" + script + "'";
+  const std::string command = "exec sqlite3 -batch '" + database + "' < '" + script + "'";
   std::string out;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -37,6 +37,18 @@ std::string Sqlite3(const std::string& database, const std::string& sql) {
 class SqliteDbTest : public testing::Test {
  protected:
   std::string Path() const { return dirs_.folders().data + "data.db"; }
+  void SetModified(time_t when) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path().c_str(), times, 0), 0);
+  }
+  // Where a database last modified at when is moved aside.
+  std::string AsideName(time_t when, const char* suffix) const {
+    tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "data-%Y%m%d-%H%M%S", &local);
+    return dirs_.folders().data + stamp + suffix + ".db";
+  }
   ShellTestFolders dirs_{false};
 };
 
@@ -116,36 +128,61 @@ TEST_F(SqliteDbTest, OldDatabaseIsMovedAsideForAFreshStart) {
     db.SelectAll(rows);
     return rows.size();
   };
-  const auto SetTime = [&](time_t when) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, Path().c_str(), times, 0), 0);
-  };
-  const auto AsideName = [&](time_t when, const char* suffix) {
-    tm local{};
-    localtime_r(&when, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof(stamp), "data-%Y%m%d-%H%M%S", &local);
-    return dirs_.folders().data + stamp + suffix + ".db";
-  };
   WriteRow("recent");
   EXPECT_EQ(CountRows(), 1u);  // recent file kept
 
   const time_t unset = 12;  // 1970, a clock never set
-  SetTime(unset);
+  SetModified(unset);
   EXPECT_EQ(CountRows(), 0u);
   EXPECT_EQ(Sqlite3(Path(), "select count(*) from sqlite_master where name='userlog';"), "1\n");
   EXPECT_EQ(Sqlite3(AsideName(unset, ""), "select username from userlog;"), "recent\n");
 
   WriteRow("second");
-  SetTime(unset);
+  SetModified(unset);
   EXPECT_EQ(CountRows(), 0u);
   EXPECT_EQ(Sqlite3(AsideName(unset, ""), "select username from userlog;"), "recent\n");
   EXPECT_EQ(Sqlite3(AsideName(unset, "-2"), "select username from userlog;"), "second\n");
 
   const time_t beforeCutOff = 1356998400;  // 2013-01-01
-  SetTime(beforeCutOff);
+  SetModified(beforeCutOff);
   EXPECT_EQ(CountRows(), 0u);
   EXPECT_TRUE(std::filesystem::exists(AsideName(beforeCutOff, "")));
+}
+
+// A writer killed within a transaction leaves a hot journal beside the
+// database, which holds the pages as they were before it. Moved aside, the
+// old database takes it along and still opens with its rows; the fresh one
+// meets no journal of another's. A journal without its database already at
+// the first name would be taken for the moved one's: that name is passed over.
+TEST_F(SqliteDbTest, AnOldDatabaseTakesItsJournalAside) {
+  ASSERT_EQ(CSqliteDB().OpenDefault(dirs_.folders().data), 1);
+  Sqlite3(Path(),
+          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+          "insert into userlog(username, operation, description) "
+          "select 'old', i, printf('%.500c', 'x') from n;");
+  Sqlite3(Path(),
+          "pragma cache_size = 10;\nbegin;\nupdate userlog set username = 'new';\n"
+          ".shell kill -9 $PPID");
+  ASSERT_TRUE(std::filesystem::exists(Path() + "-journal"));
+  const time_t unset = 12;
+  SetModified(unset);
+  WriteWholeFile(AsideName(unset, "") + "-journal", "stray");
+
+  CSqliteDB db;
+  ASSERT_EQ(db.OpenDefault(dirs_.folders().data), 1);
+  std::vector<OperateLogRow> rows;
+  ASSERT_EQ(db.SelectAll(rows), 1);
+  EXPECT_TRUE(rows.empty());
+  db.Close();
+  EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
+  EXPECT_EQ(Sqlite3(Path(), "pragma integrity_check;"), "ok\n");
+
+  const std::string aside = AsideName(unset, "-2");
+  EXPECT_TRUE(std::filesystem::exists(aside + "-journal"));
+  EXPECT_EQ(Sqlite3(aside,
+                    "pragma integrity_check;\n"
+                    "select username, count(*) from userlog group by 1;"),
+            "ok\nold|300\n");
 }
 
 // A link in the database's place is refused, whatever it points at, and

@@ -1,6 +1,7 @@
 // Snapshots saved in the format their name says, logged only when written.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QImageReader>
 #include <QTest>
@@ -25,7 +26,20 @@ std::string Sqlite(const std::string& db, const std::string& query) {
   return RunCommand("sqlite3 '" + db + "' \"" + query + "\"");
 }
 
+// The process's umask for the object's lifetime.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(umask(mask)) {}
+  ~ScopedUmask() { umask(old_); }
+
+ private:
+  const mode_t old_;
+};
+
+// Either format gets the mode of any new file of the user's, 0666 less the
+// umask, not the private mode of the taken picture.
 TEST(Snapshot, WrittenAsItsNameSaysAndLoggedOnlyWhenWritten) {
+  const ScopedUmask mask(027);
   const std::string home = std::getenv("HOME");
   CSqliteDB* log = CSqliteDB::GetInstance();
   log->Open(home + "/snapshot-log.db");
@@ -69,6 +83,9 @@ TEST(Snapshot, WrittenAsItsNameSaysAndLoggedOnlyWhenWritten) {
     reader.setDecideFormatFromContent(true);
     EXPECT_EQ(reader.format().toStdString(), c.format) << c.name;
     EXPECT_EQ(reader.size(), QSize(176, 144)) << c.name;
+    struct stat st {};
+    ASSERT_EQ(stat(c.name.c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << c.name;
   }
   EXPECT_EQ(messages.Texts(), (QStringList{UiText(64201), UiText(64201)}));
   EXPECT_EQ(Sqlite(db, "select count(*) from userlog where operation = 21 and description = '" +

@@ -5,7 +5,6 @@
 
 #include "app/playback/dlg_curve.h"
 #include "app/playback/wnd_curve_template.h"
-#include "app/playback/wnd_io.h"
 #include "app/playback/wnd_speed_curve.h"
 #include "app/playback/wnd_tree.h"
 #include "app/ui/tests/qt_app.h"
@@ -73,26 +72,6 @@ TEST_F(ChartPanelTest, TreePicksTheChartAndLogsWhichOne) {
   panel->resize(900, 170);
   panel->Tree()->resize(180, 150);
   EXPECT_EQ(panel->Tree()->RowHeight(), 18);
-}
-
-TEST_F(ChartPanelTest, StatusSpeedInHundredthsAndNegativeSpeedsAreNoSpeed) {
-  FileInfo info{};
-  info.start = SYSTEMTIME{2024, 5, 0, 1, 7, 0, 0, 0};
-  info.durationMs = 60000;
-  panel->StartGroup(info);
-  StatusRecord status{};
-  status.speed = 5999;
-  status.status[7] = 0x01;
-  panel->AddStatus(status, 1000000);
-  status.speed = -250;
-  panel->AddStatus(status, 2000000);
-  const auto& points = panel->SpeedChart()->Curve().Points();
-  ASSERT_EQ(points.size(), 2u);
-  EXPECT_EQ(points[0].value, 59);
-  EXPECT_EQ(points[1].value, 0);
-  EXPECT_EQ(panel->SpeedChart()->Curve().GetYMax(), 209);
-  EXPECT_EQ(panel->InputChart()->Lane(0).Samples().size(), 2u);
-  EXPECT_EQ(panel->SpeedChart()->Scale().GetLevelName(), "5M");
 }
 
 }  // namespace

@@ -12,14 +12,19 @@
 #include <thread>
 
 #include "app/core/setting.h"
+#include "app/playback/dlg_curve.h"
 #include "app/playback/kamuer.h"
 #include "app/playback/media_libraries.h"
+#include "app/playback/wnd_io.h"
+#include "app/playback/wnd_speed_curve.h"
+#include "app/shell/main_pages.h"
 #include "app/shell/map_library_start.h"
 #include "app/shell/quillon_dlg.h"
 #include "app/shell/tests/empty_pages.h"
 #include "app/ui/dialog_seam.h"
 #include "app/ui/dlg_msg_tip.h"
 #include "app/ui/qt_native_window.h"
+#include "app/video/dlg_panel_video.h"
 #include "platform/core/profile_file.h"
 #include "platform/map/map_widget.h"
 #include "tests/support/program_test_support.h"
@@ -295,6 +300,33 @@ TEST_F(TelemetryTest, SpeedComesFromStatusElseFromGps) {
   main->OnPlaybackFileOpened(FileInfo{}, "/elsewhere.264");
   ASSERT_TRUE(deliver(1, nullptr, 70));
   EXPECT_EQ(telemetry.speedTenths, 705);
+}
+
+// On the video page's charts, a status sample's speed (in hundredths) is
+// shown in whole units, and a negative one as no speed.
+TEST_F(TelemetryTest, StatusSpeedReachesTheChartInWholeUnitsAndNegativeSpeedsAsNone) {
+  CQuillonDlg main(std::make_unique<CMainPages>());
+  main.resize(1000, 700);
+  main.show();
+  CDlgCurve* charts = static_cast<CMainPages*>(main.Pages())->VideoPanel()->Charts();
+  FileInfo info{};
+  info.start = SYSTEMTIME{2024, 5, 0, 1, 7, 0, 0, 0};
+  info.durationMs = 60000;
+  main.OnPlaybackFileOpened(info, "/elsewhere.264");
+  StatusRecord status{};
+  status.speed = 5999;
+  status.status[7] = 0x01;
+  DeliverFromEngineThread(InfoBlock(kInfoHasStatus, nullptr, nullptr, &status), 1000000, main);
+  status.speed = -250;
+  DeliverFromEngineThread(InfoBlock(kInfoHasStatus, nullptr, nullptr, &status), 2000000, main);
+  const auto& points = charts->SpeedChart()->Curve().Points();
+  ASSERT_TRUE(PumpUntil([&] { return points.size() == 2; })) << points.size();
+  EXPECT_EQ(points[0].value, 59);
+  EXPECT_EQ(points[1].value, 0);
+  EXPECT_EQ(charts->SpeedChart()->Curve().GetYMax(), 209);
+  EXPECT_EQ(charts->InputChart()->Lane(0).Samples().size(), 2u);
+  EXPECT_EQ(charts->SpeedChart()->Scale().GetLevelName(), "5M");
+  main.done(0);
 }
 
 // Played through the plug-ins and the engine, recordings with and without

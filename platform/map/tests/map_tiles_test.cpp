@@ -6,7 +6,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cmath>
+#include <fstream>
+#include <string>
 
+#include "platform/core/paths.h"
 #include "platform/map/map_api.h"
 #include "platform/map/tests/map_test_host.h"
 #include "platform/map/tests/tile_server.h"
@@ -34,6 +37,15 @@ QSet<QString> TilesInView(int width, int height) {
          y <= int(std::floor((cy + height / 2.0 - 1) / 256)); ++y)
       tiles.insert(QString("/16/%1/%2.png").arg(x).arg(y));
   return tiles;
+}
+
+// What the process has read through read calls, from sockets as from files
+// (/proc/self/io); -1 when unknown.
+qint64 BytesRead() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);)
+    if (line.starts_with("rchar:")) return std::stoll(line.substr(6));
+  return -1;
 }
 
 class MapTilesTest : public testing::Test {
@@ -130,6 +142,39 @@ TEST_F(MapTilesTest, AServerThatNeverAnswersBlocksNothing) {
   EXPECT_EQ(server.Requests().size(), 2);
   EXPECT_LE(server.MostOpenConnections(), 2);
   ExpectDrawnWithoutTiles(host);
+}
+
+// A server that writes a tile padded to 50 MB at once, its length announced
+// or not: however fast the answer comes, the fetcher reads no more of it than
+// a tile may take, keeps none of it in the disk cache, and the map shows its
+// grid.
+TEST_F(MapTilesTest, AFloodingAnswerIsCutOffAsItArrives) {
+  using Mode = TestTileServer::Mode;
+  for (const Mode mode : {Mode::kFlood, Mode::kAnnounced}) {
+    SCOPED_TRACE(mode == Mode::kFlood ? "no length" : "length announced");
+    TestTileServer server(mode);
+    TestHost host(480, 360);
+    const qint64 before = BytesRead();
+    ASSERT_GE(before, 0);
+    OpenMap(host, server);
+    const auto* fetcher = QCoreApplication::instance()->findChild<CTileFetcher*>();
+    ASSERT_NE(fetcher, nullptr);
+    const qsizetype tiles = TilesInView(480, 360).size();
+    ASSERT_TRUE(WaitFor(
+        [&] { return server.Requests().size() == tiles && fetcher->RequestsInFlight() == 0; },
+        120000));
+    // For each answer its first megabyte, and what the network library read
+    // past it from the socket at once (no more than the kernel held).
+    EXPECT_LT(BytesRead() - before, tiles * (qint64{4} << 20));
+    ExpectDrawnWithoutTiles(host);
+    QNetworkDiskCache stored;
+    stored.setCacheDirectory(
+        QString::fromStdString(platform::CacheFolder() + "/tarnview/map-tiles"));
+    const QString origin = server.UrlTemplate().section('/', 0, 2);
+    for (const QString& path : server.Requests())
+      EXPECT_FALSE(stored.metaData(QUrl(origin + path)).isValid()) << path.toStdString();
+    MAP_UnInitialize();
+  }
 }
 
 // Hostile answers: none arrives as a tile, none is kept in the disk cache, and

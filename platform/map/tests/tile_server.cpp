@@ -32,6 +32,14 @@ QByteArray BodyOf(TestTileServer::Mode mode) {
                      10);
     case Mode::kBitmap:
       return Encoded(Filled(256, 256, QImage::Format_RGB32, TestTileServer::kTileColor), "BMP");
+    case Mode::kFlood:
+    case Mode::kAnnounced: {
+      // A whole tile first: read to its end, the answer would show.
+      QByteArray body =
+          Encoded(Filled(256, 256, QImage::Format_RGB32, TestTileServer::kTileColor), "PNG");
+      body.resize(TestTileServer::kFloodBytes, '\0');
+      return body;
+    }
     default:
       return Encoded(Filled(256, 256, QImage::Format_RGB32, TestTileServer::kTileColor), "PNG");
   }
@@ -89,6 +97,17 @@ void TestTileServer::Answer(QTcpSocket* socket) {
         "Cache-Control: max-age=3600\r\n\r\n");
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { SendMore(socket); });
     SendMore(socket);
+    return;
+  }
+  if (mode_ == Mode::kFlood || mode_ == Mode::kAnnounced) {
+    // The whole answer written at once; the connection closes once it is sent.
+    const QByteArray length = mode_ == Mode::kAnnounced
+                                  ? "Content-Length: " + QByteArray::number(tile_.size()) + "\r\n"
+                                  : QByteArray();
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n" + length +
+                  "Cache-Control: max-age=3600\r\n\r\n");
+    socket->write(tile_);
+    socket->disconnectFromHost();
     return;
   }
   const QByteArray body = mode_ == Mode::kFail ? QByteArray("broken") : tile_;

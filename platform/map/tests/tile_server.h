@@ -2,8 +2,9 @@
 // generated picture for every tile (cacheable for an hour), answers every
 // request with an error, or accepts connections and never answers. The
 // hostile ones answer without end (up to a bound), with a picture that is
-// small as a file and huge once decoded, with a 4096x4096 picture, or with
-// a tile in a format other than PNG and JPEG.
+// small as a file and huge once decoded, with a 4096x4096 picture, with a
+// tile in a format other than PNG and JPEG, or with the tile padded to
+// 50 MB, written at once, without a length or with it announced.
 #pragma once
 
 #include <QColor>
@@ -15,9 +16,11 @@
 
 class TestTileServer : public QObject {
  public:
-  enum class Mode { kServe, kFail, kSilent, kEndless, kBomb, kHuge, kBitmap };
+  enum class Mode { kServe, kFail, kSilent, kEndless, kBomb, kHuge, kBitmap, kFlood, kAnnounced };
   // What an endless answer sends at most.
   static constexpr qint64 kEndlessBound = qint64{256} << 20;
+  // The length of a flooding answer.
+  static constexpr qint64 kFloodBytes = qint64{50} << 20;
   static const QColor kTileColor;
 
   explicit TestTileServer(Mode mode);
