@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "platform/asf/asf_api.h"
 #include "plugins/framework/frame_buffer.h"
