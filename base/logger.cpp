@@ -55,8 +55,7 @@ bool WriteAll(int fd, const char* data, size_t length) {
 }  // namespace
 
 CLogger* CLogger::GetInstance() {
-  if (!instance)
-    instance = new CLogger(GetModuleFolder(), platform::DataFolder() + "/tarnview/Log/");
+  if (!instance) instance = new CLogger(GetModuleFolder(), "");
   return instance;
 }
 
@@ -112,6 +111,7 @@ void CLogger::Close() {
 }
 
 bool CLogger::OpenFile() {
+  if (logFolder_.empty()) logFolder_ = platform::DataFolder() + "/tarnview/Log/";
   TrimLogFolder(logFolder_, sizeLimit_);
   platform::GetLocalTime(startTime_);
   currentTime_ = startTime_;

@@ -21,6 +21,9 @@ class CLogger {
   static void FreeInstance();
 
   // programFolder holds LOG.INI; logFolder (ending with '/') takes the files.
+  // An empty logFolder stands for the per-user one, looked up when the first
+  // line is written: a library's instance is made when the library is
+  // loaded, before its program may have pointed the user's folders elsewhere.
   CLogger(const std::string& programFolder, const std::string& logFolder);
   virtual ~CLogger();
   CLogger(const CLogger&) = delete;

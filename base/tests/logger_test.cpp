@@ -154,13 +154,20 @@ TEST_F(LoggerTest, ListOrdersByTimeThenListing) {
   EXPECT_FALSE(ListLogFiles(logs_ + "none/", list, total));
 }
 
-TEST(LoggerInstance, OnePerModuleInTheUsersFolder) {
+// A library's instance is made when the library is loaded, before its
+// program may point the user's folders elsewhere: the folder is the one of
+// the first line.
+TEST(LoggerInstance, OnePerModuleInTheUsersFolderOfItsFirstLine) {
   CLogger* logger = CLogger::GetInstance();
   EXPECT_EQ(CLogger::GetInstance(), logger);
+  const std::string data = getenv("XDG_DATA_HOME");
+  const std::string later = std::string(getenv("HOME")) + "/later-data";
+  setenv("XDG_DATA_HOME", later.c_str(), 1);
   logger->SetModuleName("libfenu_qelt");
   logger->Write(2, "hello");
   CLogger::FreeInstance();
-  EXPECT_TRUE(fs::exists(std::string(getenv("XDG_DATA_HOME")) + "/tarnview/Log"));
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  EXPECT_TRUE(fs::exists(later + "/tarnview/Log"));
 }
 
 TEST_F(LoggerTest, ThreadsWriteWholeLines) {
