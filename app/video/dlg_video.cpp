@@ -173,33 +173,74 @@ void CDlgVideo::SetLayoutMode(int mode) {
 // --- Groups -----------------------------------------------------------------------
 
 void CDlgVideo::SetGroups(CGroupList groups) {
-  current_ = 0;
   groups_ = std::move(groups);
+  if (opening_ || player_.IsOpen()) {
+    const size_t found = groups_.Find(played_[0]);
+    current_ = found == CGroupList::kNotFound ? kNoGroup : static_cast<int>(found);
+  } else {
+    current_ = 0;
+    played_ = CGroupList();
+  }
 }
 
-bool CDlgVideo::PlayGroup(int n) {
+const FileGroupRecord* CDlgVideo::CurrentRecord() const {
+  if (current_ == kNoGroup) return played_.empty() ? nullptr : &played_[0];
+  return current_ >= 0 && current_ < static_cast<int>(groups_.size()) ? &groups_[current_]
+                                                                      : nullptr;
+}
+
+bool CDlgVideo::PlayGroup(int n) { return PlayGroupAt(n, 0); }
+
+bool CDlgVideo::PlayGroupAt(int n, int second) {
   if (n < 0 || n >= static_cast<int>(groups_.size())) return false;
-  current_ = n;
-  // The engine may ask for a password in an event loop of its own, where a
-  // search that ends hands over a new list: this one, and its snapshot,
-  // stay until the group is open.
-  const CGroupList list = groups_;
-  const FileGroupRecord& group = list[n];
-  bool started = StartPlayback(group.set);
-  // The held snapshot keeps its records where they are, so a list with the
-  // same record at n is the same list.
-  const bool handedOver = static_cast<size_t>(n) >= groups_.size() || &groups_[n] != &group;
-  const size_t found = handedOver ? groups_.Find(group) : static_cast<size_t>(n);
-  current_ = found == CGroupList::kNotFound ? 0 : static_cast<int>(found);
-  if (found == CGroupList::kNotFound && started) {
-    // A group the new list does not hold is no group of the page to play.
-    StopPlayback();
-    started = false;
+  if (opening_) {
+    // A second open now would take the player from under the first.
+    waiting_ = PlayRequest{CGroupList(groups_.Results(), {groups_.IndexInResults(n)}), second};
+    return false;
   }
-  ctrl_bar_->ShowRate(player_.GetRate());
-  if (on_played_) on_played_(current_);
-  WriteOperateLog(kOpStartGroup, SlotText(group.set.paths[0]).c_str());
+  const bool started = OpenGroup(n, second);
+  CarryOutWaitingRequest();
   return started;
+}
+
+void CDlgVideo::CarryOutWaitingRequest() {
+  while (waiting_) {
+    const PlayRequest request = std::move(*waiting_);
+    waiting_.reset();
+    // Asked for while it was being opened: it is not opened twice.
+    if (FirstMemberPath(request.group[0]) == FirstMemberPath(played_[0])) {
+      if (player_.IsOpen()) SeekToSecond(request.second);
+      continue;
+    }
+    // A list handed over meanwhile may no longer hold it.
+    const size_t found = groups_.Find(request.group[0]);
+    if (found != CGroupList::kNotFound) OpenGroup(static_cast<int>(found), request.second);
+  }
+}
+
+bool CDlgVideo::OpenGroup(int n, int second) {
+  current_ = n;
+  // Held while the engine may ask for a password: a list handed over
+  // meanwhile finds the group again in its own (SetGroups).
+  played_ = CGroupList(groups_.Results(), {groups_.IndexInResults(n)});
+  const CGroupList held = played_;
+  opening_ = true;
+  const bool started = StartPlayback(held[0].set);
+  opening_ = false;
+  if (started) SeekToSecond(second);
+  ctrl_bar_->ShowRate(player_.GetRate());
+  if (on_played_ && current_ != kNoGroup) on_played_(current_);
+  // A group outside the list is current only while it plays.
+  if (!started && current_ == kNoGroup) current_ = 0;
+  WriteOperateLog(kOpStartGroup, FirstMemberPath(held[0]).c_str());
+  return started;
+}
+
+void CDlgVideo::SeekToSecond(int second) {
+  if (second <= 0) return;
+  player_.Seek(second * 1000);
+  ctrl_bar_->Progress()->SetPos(second * 1000);
+  ctrl_bar_->SetPlayTime(second);
 }
 
 bool CDlgVideo::PlayFile(const std::string& path) {
@@ -232,13 +273,7 @@ bool CDlgVideo::PlayAtTime(int64_t t) {
   // a seek beyond its pictures.
   const int64_t last = std::max(WholeSeconds(set.durationMs) - 1, 0);
   const int offset = static_cast<int>(std::clamp<int64_t>(t - start, 0, last));
-  if (!PlayGroup(chosen)) return false;
-  if (offset > 0) {
-    player_.Seek(offset * 1000);
-    ctrl_bar_->Progress()->SetPos(offset * 1000);
-    ctrl_bar_->SetPlayTime(offset);
-  }
-  return true;
+  return PlayGroupAt(chosen, offset);
 }
 
 void CDlgVideo::PlayNext() {
@@ -312,6 +347,8 @@ void CDlgVideo::SetStatusText(int members) {
 }
 
 void CDlgVideo::StopPlayback() {
+  // A request waiting for the open under way goes with it.
+  waiting_.reset();
   if (!player_.IsOpen()) return;
   if (progress_timer_) killTimer(progress_timer_);
   progress_timer_ = 0;
@@ -437,8 +474,8 @@ void CDlgVideo::ShowAlarmOsd(const StatusRecord& status) {
 // --- Commands ---------------------------------------------------------------------
 
 std::string CDlgVideo::CurrentPath() const {
-  if (current_ < 0 || current_ >= static_cast<int>(groups_.size())) return {};
-  return SlotText(groups_[current_].set.paths[0]);
+  const FileGroupRecord* group = CurrentRecord();
+  return group ? FirstMemberPath(*group) : std::string();
 }
 
 void CDlgVideo::LogWithPath(int code) const {
@@ -499,7 +536,7 @@ void CDlgVideo::OnCommand(int id) {
 
 void CDlgVideo::TogglePause() {
   if (!player_.IsOpen()) {
-    PlayGroup(current_);
+    PlayGroup(current_ == kNoGroup ? 0 : current_);
     return;
   }
   player_.Pause(!player_.IsPaused());
@@ -525,13 +562,13 @@ void CDlgVideo::UpdatePlayLook() {
 void CDlgVideo::UpdateSoundLook() { ctrl_bar_->SetSoundLook(sound_on_); }
 
 int CDlgVideo::ShownChannels() const {
-  if (current_ < 0 || current_ >= static_cast<int>(groups_.size())) return 0;
-  return std::min(std::clamp(groups_[current_].set.count, 0, kMaxSetMembers), kCells);
+  const FileGroupRecord* group = CurrentRecord();
+  return group ? std::min(std::clamp(group->set.count, 0, kMaxSetMembers), kCells) : 0;
 }
 
 int CDlgVideo::SoundChannel() const {
   const bool inside =
-      groups_.empty() ? selected_ <= kCells : selected_ >= 0 && selected_ < ShownChannels();
+      !CurrentRecord() ? selected_ <= kCells : selected_ >= 0 && selected_ < ShownChannels();
   return inside ? selected_ : 0;
 }
 
@@ -583,13 +620,14 @@ void CDlgVideo::OnHover(int bar, int ms) {
 }
 
 void CDlgVideo::ShowHoverFrame(int ms) {
-  if (current_ < 0 || current_ >= static_cast<int>(groups_.size())) return;
+  const FileGroupRecord* group = CurrentRecord();
+  if (!group) return;
   int w = 0, h = 0;
   if (!player_.GetVideoSize(0, w, h)) w = h = 0;
   const int duration = static_cast<int>(file_info_.durationMs);
   // Nothing to scale by before the picture size and the duration are known.
   if (w <= 0 || h <= 0 || duration <= 0) return;
-  const ChannelSetRecord& set = groups_[current_].set;
+  const ChannelSetRecord& set = group->set;
   if (!hover_target_) hover_target_ = std::make_unique<CQtNativeWindow>();
   const int n = ShownChannels();
   std::vector<std::string> paths;

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,21 @@ class CDlgVideo : public CQtNativeWindow, public CVideoCellHost {
   CDlgVideo(QWidget* parent, CVideoPageOwner* owner);
   ~CDlgVideo() override;
 
-  // The list the main window hands over; the current group goes back to 0.
+  // The current group while the group that plays is not in the list.
+  static constexpr int kNoGroup = -1;
+
+  // The list the main window hands over. The group that plays (or is being
+  // opened) stays the current one, at its place in the new list or, when
+  // the list does not hold it, as kNoGroup; with nothing playing the
+  // current group goes back to 0.
   void SetGroups(CGroupList groups);
   const CGroupList& GetGroups() const { return groups_; }
   int CurrentGroup() const { return current_; }
   void SetPluginName(const char* name) { player_.SetPluginName(name); }
-  // True when the group opened. A list handed over while the engine asks
-  // for the group's password leaves the group playing, as the group of the
-  // new list with its first member path when there is one.
+  // True when the group opened. One group is opened at a time: a play
+  // request that comes while the engine asks for a password (in an event
+  // loop of its own) waits, the latest one only, and is carried out once
+  // that open has ended.
   bool PlayGroup(int n);
   // The group with a member path equal to path (ASCII letter case ignored).
   bool PlayFile(const std::string& path);
@@ -141,6 +149,19 @@ class CDlgVideo : public CQtNativeWindow, public CVideoCellHost {
   void timerEvent(QTimerEvent* e) override;
 
  private:
+  // A play request that waits for the open under way: its group (one group
+  // of a snapshot) and the second to start from.
+  struct PlayRequest {
+    CGroupList group;
+    int second = 0;
+  };
+  bool PlayGroupAt(int n, int second);
+  bool OpenGroup(int n, int second);
+  void CarryOutWaitingRequest();
+  void SeekToSecond(int second);
+  // The group the boxes and the log speak of: the list's current group, or
+  // the one that plays outside the list; null when there is none.
+  const FileGroupRecord* CurrentRecord() const;
   bool StartPlayback(const ChannelSetRecord& set);
   void OnVideoSizeChanged(int channel);
   void OnProgressTimer();
@@ -177,6 +198,10 @@ class CDlgVideo : public CQtNativeWindow, public CVideoCellHost {
   IONameBlock io_names_{};
   CGroupList groups_;
   int current_ = 0;
+  // The group last opened, which plays while the player is open.
+  CGroupList played_;
+  bool opening_ = false;
+  std::optional<PlayRequest> waiting_;
   int channels_ = 0;  // of the playing group, at most kCells
   std::string longitude_;
   std::string latitude_;

@@ -77,8 +77,8 @@ bool CDlgVideo::IsConverting() const { return convert_box_ && convert_box_->IsCo
 
 void CDlgVideo::OpenConvertBox() {
   StopPlayback();
-  if (current_ >= 0 && current_ < static_cast<int>(groups_.size())) {
-    convert_box_->ShowForGroup(groups_[current_].set, player_.GetPluginName());
+  if (const FileGroupRecord* group = CurrentRecord()) {
+    convert_box_->ShowForGroup(group->set, player_.GetPluginName());
   } else {
     convert_box_->showNormal();
     convert_box_->raise();
@@ -112,8 +112,9 @@ void CDlgVideo::ShowReport() {
 }
 
 std::vector<int> CDlgVideo::PlayingChannels() const {
-  if (!player_.IsOpen() || current_ < 0 || current_ >= static_cast<int>(groups_.size())) return {};
-  const ChannelSetRecord& set = groups_[current_].set;
+  const FileGroupRecord* group = CurrentRecord();
+  if (!player_.IsOpen() || !group) return {};
+  const ChannelSetRecord& set = group->set;
   return std::vector<int>(set.channels, set.channels + channels_);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,18 +45,38 @@ bool PumpUntil(const std::function<bool()>& done) {
   return true;
 }
 
-std::vector<std::pair<std::string, int>> OperateLogRows() {
+namespace {
+
+// (operation, column) of every operate-log row, oldest first, as the sqlite3
+// tool prints them: the number first, so a bar in the text is the text's.
+std::vector<std::pair<int, std::string>> OperateLogColumn(const std::string& column) {
   const std::string db = AppFolders::Default().data + "data.db";
-  const std::string command =
-      "sqlite3 -separator '|' '" + db + "' 'select username, operation from userlog order by id'";
+  const std::string command = "sqlite3 -separator '|' '" + db + "' 'select operation, " + column +
+                              " from userlog order by id'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-  std::vector<std::pair<std::string, int>> rows;
-  char line[512];
+  std::vector<std::pair<int, std::string>> rows;
+  char line[1024];
   while (pipe && std::fgets(line, sizeof(line), pipe.get())) {
     std::string text(line);
-    const size_t bar = text.rfind('|');
-    if (bar == std::string::npos) continue;
-    rows.emplace_back(text.substr(0, bar), std::stoi(text.substr(bar + 1)));
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const size_t bar = text.find('|');
+    if (bar != std::string::npos)
+      rows.emplace_back(std::stoi(text.substr(0, bar)), text.substr(bar + 1));
   }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, int>> OperateLogRows() {
+  std::vector<std::pair<std::string, int>> rows;
+  for (const auto& [operation, user] : OperateLogColumn("username"))
+    rows.emplace_back(user, operation);
+  return rows;
+}
+
+std::vector<std::pair<int, std::string>> OperateLogEntries(size_t from) {
+  std::vector<std::pair<int, std::string>> rows = OperateLogColumn("description");
+  rows.erase(rows.begin(), rows.begin() + static_cast<ptrdiff_t>(std::min(from, rows.size())));
   return rows;
 }

@@ -3,6 +3,7 @@
 // tool reads it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -22,3 +23,6 @@ const std::string& GeneratedMedium();
 bool PumpUntil(const std::function<bool()>& done);
 // (user, operation) of every operate-log row, oldest first.
 std::vector<std::pair<std::string, int>> OperateLogRows();
+// (operation, description) of every operate-log row after the first `from`,
+// oldest first.
+std::vector<std::pair<int, std::string>> OperateLogEntries(size_t from = 0);

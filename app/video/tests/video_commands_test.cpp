@@ -12,12 +12,9 @@
 #include <QSet>
 #include <QSlider>
 #include <QTest>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "app/core/setting.h"
-#include "app/core/sqlite_db.h"
 #include "app/export/dlg_convert.h"
 #include "app/export/dlg_get_picture.h"
 #include "app/export/dlg_multi_convert.h"
@@ -50,30 +47,12 @@ std::ostream& operator<<(std::ostream& out, const LogRow& row) {
   return out << row.operation << " '" << row.description << "'";
 }
 
-// The operate-log rows after row id `after`, as the sqlite3 tool reads them.
-std::vector<LogRow> LogRowsAfter(int after) {
-  const std::string command = "sqlite3 -separator '|' '" + CSqliteDB::GetInstance()->GetPath() +
-                              "' 'select operation, description from userlog where id > " +
-                              std::to_string(after) + " order by id'";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+// The operate-log rows after the first `after`, as the sqlite3 tool reads them.
+std::vector<LogRow> LogRowsAfter(size_t after) {
   std::vector<LogRow> rows;
-  char line[1024];
-  while (pipe && std::fgets(line, sizeof line, pipe.get())) {
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    const size_t bar = text.find('|');
-    if (bar != std::string::npos)
-      rows.push_back({std::stoi(text.substr(0, bar)), text.substr(bar + 1)});
-  }
+  for (const auto& [operation, description] : OperateLogEntries(after))
+    rows.push_back({operation, description});
   return rows;
-}
-
-int LastLogId() {
-  const std::string command = "sqlite3 '" + CSqliteDB::GetInstance()->GetPath() +
-                              "' 'select coalesce(max(id), 0) from userlog'";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-  char line[64] = {};
-  return pipe && std::fgets(line, sizeof line, pipe.get()) ? std::atoi(line) : 0;
 }
 
 // ".264" groups of 176 x 144 pictures, one per period.
@@ -245,7 +224,7 @@ TEST_F(VideoCommandsTest, EveryBarCommandActsAndLogsItsCode) {
     }
     if (row.before) row.before();
     boxes.seen.clear();
-    const int last = LastLogId();
+    const size_t last = OperateLogEntries().size();
     page.OnCommand(row.id);
     ProcessEvents();
     EXPECT_TRUE(row.done());
@@ -375,7 +354,7 @@ TEST_F(VideoCommandsTest, SnapshotKeepsTheMomentOfTheCommandAndAsksBeforeReplaci
 TEST_F(VideoCommandsTest, CommandsThatNeedAGroupDoNothingWithoutOne) {
   page.SetGroups(ListOf(ThreeGroups()));
   CommandBoxes boxes;
-  const int last = LastLogId();
+  const size_t last = OperateLogEntries().size();
   for (int id : {Bar::kSnapshot, Bar::kReport, Bar::kSound}) page.OnCommand(id);
   EXPECT_TRUE(boxes.seen.empty());
   EXPECT_TRUE(LogRowsAfter(last).empty());

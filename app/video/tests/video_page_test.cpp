@@ -1,18 +1,25 @@
 // The video page playing generated groups through the real engine: the road
 // from a play request to pictures in the cells, the on-screen lines, the
-// next group, playing at a time, the kept settings, the zoom drag, and the
-// user's mouse on the seek bar and on a maximised cell.
+// next group, playing at a time, requests that come while the password
+// prompt is open, the kept settings, the zoom drag, and the user's mouse on
+// the seek bar and on a maximised cell.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "app/core/setting.h"
 #include "app/core/shell_utility.h"
 #include "app/playback/dlg_ctrl_bar.h"
+#include "app/playback/dlg_password.h"
 #include "app/playback/tests/engine_group.h"
 #include "app/ui/cx_img.h"
+#include "app/ui/dialog_seam.h"
+#include "app/ui/message_box_types.h"
 #include "app/ui/static_progress.h"
 #include "app/ui/tests/qt_app.h"
 #include "app/video/dlg_video.h"
@@ -345,6 +352,89 @@ TEST_F(VideoPageTest, CommandsLogAndStopAtTheirLimits) {
   const auto all = OperateLogRows();
   for (size_t i = rows; i < all.size(); ++i) codes.push_back(all[i].second);
   EXPECT_EQ(codes, (std::vector<int>{15, 14, 18, 18, 18, 18, 18, 18, 18, 24}));
+}
+
+// Requests to play that come while the engine asks for an encrypted group's
+// password (in the prompt's own event loop) wait for the prompt: the latest
+// one is carried out once it closes, from its moment; one for the group being
+// opened opens nothing twice; a stop drops the one waiting. A group is
+// started once for each entry of the operate log.
+TEST_F(VideoPageTest, PlayRequestsWhileThePasswordPromptIsOpenWaitForIt) {
+  MediumOptions options = SmallMediumOptions("", 2, 2, 1);
+  options.password = kGroupPassword;
+  std::vector<FileGroupRecord> groups = MakeGroups(options, "locked-page");
+  options.password.clear();
+  options.periods = 2;
+  options.start = SYSTEMTIME{2013, 5, 4, 2, 9, 0, 0, 0};
+  for (const FileGroupRecord& group : MakeGroups(options, "plain-page")) groups.push_back(group);
+  ASSERT_EQ(groups.size(), 3u);
+  const int64_t lastStart = SystemTimeToTime(groups[2].set.start);
+  const auto path = [&](size_t group) { return std::string(groups[group].set.paths[0]); };
+  using Starts = std::vector<std::pair<int, std::string>>;
+  const struct Case {
+    const char* name;
+    std::function<void()> meanwhile;  // while the prompt is open
+    bool right;                       // the password typed, else cancelled
+    int plays;                        // the group that plays at the end, or -1
+    int second;                       // where it plays from
+    Starts starts;
+  } cases[] = {
+      {"the latest wins",
+       [&] {
+         EXPECT_FALSE(page.PlayGroup(1));
+         EXPECT_FALSE(page.PlayAtTime(lastStart + 1));
+       },
+       true,
+       2,
+       1,
+       {{14, path(0)}, {14, path(2)}}},
+      {"the group being opened", [&] { page.PlayGroup(0); }, true, 0, 0, {{14, path(0)}}},
+      {"cancelled", [&] { page.PlayGroup(0); }, false, -1, 0, {{14, path(0)}}},
+      {"cancelled, another waits",
+       [&] { page.PlayGroup(1); },
+       false,
+       1,
+       0,
+       {{14, path(0)}, {14, path(1)}}},
+      {"stopped",
+       [&] {
+         page.PlayGroup(1);
+         page.StopPlayback();
+       },
+       false,
+       -1,
+       0,
+       {{14, path(0)}}},
+  };
+  Load(groups);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSetting::GetInstance()->ClearSavedPassword();
+    page.StopPlayback();
+    int asked = 0;
+    CDialogAnswer answer([&](QDialog& box) {
+      ++asked;
+      auto& prompt = dynamic_cast<CDlgPassword&>(box);
+      c.meanwhile();
+      EXPECT_FALSE(page.IsOpen()) << "nothing opens while the prompt is open";
+      if (!c.right) return int(IDCANCEL);
+      QTest::keyClicks(prompt.PasswordEdit(), kGroupPassword);
+      prompt.SaveBox()->setChecked(false);
+      prompt.OnOK();
+      return prompt.result();
+    });
+    const size_t before = OperateLogEntries().size();
+    EXPECT_EQ(page.PlayGroup(0), c.right);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(OperateLogEntries(before), c.starts);
+    ASSERT_EQ(page.IsOpen(), c.plays >= 0);
+    if (c.plays < 0) continue;
+    EXPECT_EQ(page.CurrentGroup(), c.plays);
+    EXPECT_EQ(owner.openedPath, path(c.plays));
+    EXPECT_EQ(page.ControlBar()->Progress()->GetPos(), c.second * 1000);
+    EXPECT_TRUE(PicturesInCells(2));
+  }
+  CSetting::GetInstance()->ClearSavedPassword();
 }
 
 }  // namespace
