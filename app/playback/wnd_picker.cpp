@@ -206,10 +206,10 @@ int CWndPicker::HitTest(QPoint point) const {
 }
 
 void CWndPicker::SetSelected(int index) {
-  if (index == selected_ || index < 0 || index >= GetCount()) return;
+  if (index == selected_ || index < kNoItem || index >= GetCount()) return;
   selected_ = index;
   update(ToQRect(item_area_));
-  Notify(UM_PICKER_SELCHANGE, static_cast<uintptr_t>(index), 0);
+  if (index != kNoItem) Notify(UM_PICKER_SELCHANGE, static_cast<uintptr_t>(index), 0);
 }
 
 void CWndPicker::EnsureVisible(int index) {

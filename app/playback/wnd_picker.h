@@ -62,7 +62,9 @@ class CWndPicker : public QWidget {
   // again.
   void SetItemImage(int index, const QString& path);
 
-  // Outside the list or unchanged: nothing. Does not scroll.
+  // Outside the list or unchanged: nothing; kNoItem marks no item. Does
+  // not scroll.
+  static constexpr int kNoItem = -1;
   void SetSelected(int index);
   int GetSelected() const { return selected_; }
   int GetHover() const { return hover_; }

@@ -205,6 +205,10 @@ void CDlgPanelVideo::FillPicker() {
         i, 0});
   }
   if (n < kMinPickerItems) AddPlaceholders(n + 1, kMinPickerItems);
+  // The group that plays stays marked where the new list shows it; one that
+  // plays from outside it leaves every item unmarked.
+  const int current = video_->CurrentGroup();
+  picker_->SetSelected(current >= 0 && current < n ? current : CWndPicker::kNoItem);
   PostWindowMessage(this, UM_PICKER_LAYOUT, 0, 0);
 }
 

@@ -20,6 +20,7 @@
 #include "app/export/dlg_convert.h"
 #include "app/playback/dlg_ctrl_bar.h"
 #include "app/playback/dlg_password.h"
+#include "app/playback/wnd_picker_manager.h"
 #include "app/shell/main_pages.h"
 #include "app/shell/quillon_dlg.h"
 #include "app/shell/tests/program_window_test.h"
@@ -208,6 +209,10 @@ TEST_F(PlayingGroupTest, TheGroupThatPlaysStaysCurrentInTheListASearchHandsOver)
     Filter(c.first, c.last);
     ASSERT_TRUE(video_->IsOpen()) << "the search leaves the group playing";
     EXPECT_EQ(video_->CurrentGroup(), c.current);
+    EXPECT_EQ(
+        static_cast<CMainPages*>(main_->Pages())->VideoPanel()->Picker()->Picker()->GetSelected(),
+        c.current)
+        << "the picker marks the group that plays, or nothing";
 
     const size_t before = OperateLogEntries().size();
     std::filesystem::remove(shot.toStdString());
