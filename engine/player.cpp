@@ -32,6 +32,16 @@ constexpr uint32_t kIdleWaitMs = UINT32_MAX;
 // (60 Hz); the pictures between are decoded but not drawn.
 constexpr uint32_t kMinDrawIntervalMs = 16;
 constexpr int32_t kVideoTypes[] = {kFrameKeyVideo, kFrameVideo};
+constexpr int32_t kAudioTypes[] = {kFrameAudio};
+// The sound output takes a heard channel's blocks as it plays them, in step
+// with the clock; nobody takes a silent channel's, and switching its sound on
+// drops those the clock has passed. So a full audio queue makes room by
+// dropping the blocks this far behind the clock, which nobody will hear (a
+// sound output that found no device takes nothing either). Younger blocks
+// are kept, and the reader waits for the output to play them or the clock
+// to make them that old: no sound that could be heard is lost, and no
+// picture waits for sound that nobody plays.
+constexpr uint64_t kUnheardLagUs = 1000000;
 // Picture size reported by a channel without a decoder.
 constexpr int kDefaultWidth = 352;
 constexpr int kDefaultHeight = 288;
@@ -194,6 +204,7 @@ int CPlayer::SetVolume(int volume) { return wave_.SetVolume(volume); }
 
 void CPlayer::ClearQueues() {
   CAutoLock hold(&lock_);
+  router_.Drop();
   videoQueue_.Clear();
   audioQueue_.Clear();
   if (videoDecoder_) videoDecoder_->DropAhead();
@@ -399,17 +410,22 @@ void CPlayer::RequestRedraw() {
 }
 
 bool CPlayer::Step() {
-  const bool read = videoQueue_.Count() < kRefillBelow && ReadFrames(kReadPairs, false);
+  const bool wantsFrames = videoQueue_.Count() < kRefillBelow;
+  const bool read = wantsFrames && ReadFrames(kReadPairs, false);
+  // Only a reader that has just tried to make room waits for it: the time
+  // may have passed for one that did not.
+  const uint64_t roomAt = wantsFrames ? AudioRoomAt() : UINT64_MAX;
   uint64_t next = 0;
   const bool decoded = videoDecoder_->NextAhead(next);
   if (!decoded && !videoQueue_.FindFirstOfTypes(next, kVideoTypes, 2)) {
     // Nothing to show until a control (a seek, a replay) changes the file
-    // position; the repaint timer still runs.
-    wakeAt_ = UINT64_MAX;
+    // position, or until there is room for the sound held; the repaint
+    // timer still runs.
+    wakeAt_ = roomAt;
     return ForwardInfoOnly() || read;
   }
   if (shown_ && !IsDue(next)) {
-    wakeAt_ = next - kDueAheadUs;
+    wakeAt_ = std::min(next - kDueAheadUs, roomAt);
     return read;
   }
   if (decoded) {
@@ -422,42 +438,37 @@ bool CPlayer::Step() {
 }
 
 bool CPlayer::ReadFrames(int count, bool keyOnly) {
+  const bool held = router_.Holding();
+  if (!router_.PushHeld()) return false;
   int taken = 0;
-  while (taken < count) {
+  // A pair whose frame waits for room ends the reading: its info frame
+  // waits behind it.
+  while (taken < count && !router_.Holding()) {
     FrameRecord frame{}, info{};
     if (fenu_->ReadFrame(&frame, &info) != 0) {
       endOfFile_ = true;
       break;
     }
     if (keyOnly && frame.type != kFrameKeyVideo) continue;
-    Route(frame);
-    Route(info);
+    router_.Route(frame);
+    router_.Route(info);
     endOfFile_ = false;
     ++taken;
   }
-  return taken > 0;
+  return held || taken > 0;
 }
 
-void CPlayer::Route(const FrameRecord& record) {
-  if (record.length == 0 || !record.data) return;
-  if (record.type != kFrameAudio) {
-    // Each frame gets a packet of its own length: whatever a plug-in
-    // delivers is played.
-    videoQueue_.Push(
-        FrameQueueEntry{static_cast<int32_t>(record.type), record.length, record.timeStamp},
-        record.data);
-    return;
+bool CPlayer::MakeAudioRoom() {
+  const uint64_t clock = group_->Clock();
+  return clock > kUnheardLagUs && audioQueue_.DropBefore(clock - kUnheardLagUs) > 0;
+}
+
+uint64_t CPlayer::AudioRoomAt() {
+  uint64_t oldest = 0;
+  if (!router_.WaitsForAudio() || !audioQueue_.FindFirstOfTypes(oldest, kAudioTypes, 1)) {
+    return UINT64_MAX;
   }
-  // Voice blocks: a 4-byte header whose third byte counts the 16-bit words
-  // that follow.
-  uint32_t at = 0;
-  while (at + 4 <= record.length) {
-    const int words = static_cast<int8_t>(record.data[at + 2]);
-    const uint32_t size = 4 + 2 * static_cast<uint32_t>(words);
-    if (words < 0 || size > record.length - at) break;
-    audioQueue_.Push(FrameQueueEntry{kFrameAudio, size, record.timeStamp}, record.data + at);
-    at += size;
-  }
+  return oldest + kUnheardLagUs + 1;
 }
 
 bool CPlayer::IsDue(uint64_t timeStamp) const {
