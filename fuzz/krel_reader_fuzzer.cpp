@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/core/frame_limits.h"
 #include "platform/krel/krel_lib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::WriteInput("input.krel", tail.Rest());
   unsigned long handle = 0;
   if (KREL_OpenFile(&handle, path.c_str(), 0) != KREL_OK) return 0;
-  static std::vector<uint8_t> buffer(512000);
+  static std::vector<uint8_t> buffer(kInitialFrameBufferBytes);
   unsigned headerSize = static_cast<unsigned>(buffer.size());
   KREL_ReadHeader(handle, buffer.data(), &headerSize);
   std::vector<int> channels;
@@ -25,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned length = static_cast<unsigned>(buffer.size());
     const int result =
         KREL_ReadFrame(handle, buffer.data(), &length, &channel, &kind, &time, &offset);
-    if (result != KREL_OK && result != KREL_TOO_LONG) break;
+    // A longer frame stays the next one, as the plug-in reads it.
+    if (result == KREL_TOO_LONG && length <= kMaxFrameBytes) {
+      buffer.resize(length);
+      continue;
+    }
+    if (result != KREL_OK) break;
   }
   for (int c : channels) {
     if (KREL_Seek_FirstIFrame(handle, c, seekTime) != KREL_OK) continue;

@@ -32,7 +32,7 @@ int ASF_ReadFileInfo(ASF_HANDLE handle, AsfFileInfo* info) {
 }
 
 int ASF_ReadFrame(ASF_HANDLE handle, AsfFrame* frame) {
-  return Result(handle && frame && Reader(handle)->ReadFrame(*frame));
+  return handle && frame ? Reader(handle)->ReadFrame(*frame) : 1;
 }
 
 void ASF_FreeFrame(AsfFrame* frame) {
@@ -46,7 +46,7 @@ int ASF_SeekFrame(ASF_HANDLE handle, int stream, uint64_t timeMs, int) {
 }
 
 int ASF_BackwardIFrame(ASF_HANDLE handle, AsfFrame* frame) {
-  return Result(handle && frame && Reader(handle)->BackwardIFrame(*frame));
+  return handle && frame ? Reader(handle)->BackwardIFrame(*frame) : 1;
 }
 
 int ASF_DestroyReader(ASF_HANDLE handle) {

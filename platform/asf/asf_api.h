@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/core/frame_limits.h"
+
 using ASF_HANDLE = void*;
 
 #pragma pack(push, 1)
@@ -72,6 +74,11 @@ static_assert(sizeof(AsfAudioParams) == 20);
 constexpr uint64_t kAsfFrameTimeOffsetMs = 10000;
 
 // Results: 0 success, non-zero failure (end of the frames for the reads).
+// ASF_ReadFrame and ASF_BackwardIFrame answer kAsfFrameTooLong for a media
+// object longer than kMaxFrameBytes: it is not read, frame->length receives
+// its length, and it stays the next object, so the reading ends there.
+constexpr int kAsfFrameTooLong = 2;
+
 extern "C" {
 int ASF_CreateReader(ASF_HANDLE* handle, const char* path);
 int ASF_ReadFileInfo(ASF_HANDLE handle, AsfFileInfo* info);

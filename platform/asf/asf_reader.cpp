@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/frame_limits.h"
 #include "platform/core/regular_file.h"
 
 namespace {
@@ -10,7 +11,6 @@ namespace {
 // Limits that keep a damaged file from asking for absurd amounts of memory.
 constexpr uint64_t kMaxHeaderSize = 16 * 1024 * 1024;
 constexpr uint64_t kMaxPacketSize = 1024 * 1024;
-constexpr uint32_t kMaxObjectSize = 16 * 1024 * 1024;
 constexpr uint64_t kMaxIndexEntries = 16 * 1024 * 1024;
 constexpr size_t kMaxPendingObjects = 512;
 
@@ -188,11 +188,11 @@ bool CAsfReader::NextPayload(asf::Payload& payload, Position& position) {
 
 void CAsfReader::Feed(const asf::Payload& p, const Position& position) {
   auto open = std::find_if(pending_.rbegin(), pending_.rend(), [&](const Pending& o) {
-    return o.stream == p.stream && !o.complete && !o.dropped;
+    return o.stream == p.stream && !o.complete && !o.dropped && !o.tooLong;
   });
   if (p.offset == 0) {
     if (open != pending_.rend()) open->dropped = true;
-    if (p.objectSize == 0 || p.objectSize > kMaxObjectSize || p.length > p.objectSize) return;
+    if (p.objectSize == 0 || p.length > p.objectSize) return;
     Pending& fresh = pending_.emplace_back();
     fresh.stream = p.stream;
     fresh.objectNumber = p.objectNumber;
@@ -200,6 +200,8 @@ void CAsfReader::Feed(const asf::Payload& p, const Position& position) {
     fresh.presentationMs = p.presentationMs;
     fresh.key = p.key;
     fresh.start = position;
+    fresh.tooLong = p.objectSize > kMaxFrameBytes;
+    if (fresh.tooLong) return;
     fresh.bytes.assign(p.data, p.data + p.length);
     fresh.complete = fresh.bytes.size() == fresh.size;
   } else if (open != pending_.rend()) {
@@ -231,23 +233,29 @@ void CAsfReader::Emit(Pending& pending, AsfFrame& frame) {
   }
 }
 
-bool CAsfReader::ReadFrame(AsfFrame& frame) {
+int CAsfReader::ReadFrame(AsfFrame& frame) {
   for (;;) {
     if (!pending_.empty() && pending_.front().dropped) {
       pending_.pop_front();
       continue;
     }
+    if (!pending_.empty() && pending_.front().tooLong) {
+      frame = AsfFrame{};
+      frame.length = pending_.front().size;
+      frame.stream = pending_.front().stream;
+      return kAsfFrameTooLong;
+    }
     if (!pending_.empty() && pending_.front().complete) {
       Emit(pending_.front(), frame);
       pending_.pop_front();
-      return true;
+      return 0;
     }
     asf::Payload payload;
     Position position;
     if (NextPayload(payload, position)) {
       Feed(payload, position);
     } else if (pending_.empty()) {
-      return false;
+      return 1;
     } else {
       pending_.front().dropped = true;  // cut off by the end of the file
     }
@@ -339,9 +347,9 @@ bool CAsfReader::Seek(int stream, uint64_t frameTimeMs) {
   return true;
 }
 
-bool CAsfReader::BackwardIFrame(AsfFrame& frame) {
+int CAsfReader::BackwardIFrame(AsfFrame& frame) {
   const int stream = StreamOf(asf::StreamKind::kVideo);
-  if (!lastVideo_ || stream == 0) return false;
+  if (!lastVideo_ || stream == 0) return 1;
   const Position limit = *lastVideo_;
   std::optional<Position> landing =
       FindKey(stream, lastVideoMs_, [&](std::optional<Position>& found) {
@@ -351,7 +359,7 @@ bool CAsfReader::BackwardIFrame(AsfFrame& frame) {
           return true;
         };
       });
-  if (!landing) return false;
+  if (!landing) return 1;
   SetPosition(*landing);
   return ReadFrame(frame);
 }

@@ -26,12 +26,13 @@ class CAsfReader {
 
   bool Open(const std::string& path);
   void FillInfo(AsfFileInfo& info) const;
-  // The next whole media object in file order (the order of first fragments);
-  // false at the end.
-  bool ReadFrame(AsfFrame& frame);
+  // The next whole media object in file order (the order of first fragments):
+  // 0, 1 at the end, or kAsfFrameTooLong (see ASF_ReadFrame).
+  int ReadFrame(AsfFrame& frame);
   // See ASF_SeekFrame.
   bool Seek(int stream, uint64_t frameTimeMs);
-  bool BackwardIFrame(AsfFrame& frame);
+  // Answers as ReadFrame.
+  int BackwardIFrame(AsfFrame& frame);
   // Packets read from the file so far, by reads and seeks alike.
   uint64_t PacketsLoaded() const { return packetsLoaded_; }
 
@@ -54,6 +55,7 @@ class CAsfReader {
     bool key = false;
     bool complete = false;
     bool dropped = false;
+    bool tooLong = false;  // longer than kMaxFrameBytes: never collected
     Position start;
     std::vector<uint8_t> bytes;
   };

@@ -12,18 +12,32 @@ namespace {
 CAviReader* Reader(AVI_HANDLE handle) { return static_cast<CAviReader*>(handle); }
 CAviWriter* Writer(AVI_HANDLE handle) { return static_cast<CAviWriter*>(handle); }
 
-int Read(AVI_HANDLE handle, bool keyOnly, uint8_t* buffer, int* kind, int* key, uint64_t* timeStamp,
-         uint64_t* further) {
-  if (!handle || !buffer) return 0;
+int ReadSized(AVI_HANDLE handle, uint8_t* buffer, uint32_t* length, bool keyOnly, int* kind,
+              int* key, uint64_t* timeStamp, uint64_t* further) {
+  if (!handle || !buffer || !length) return kAviFrameEnd;
   CAviReader::Frame frame{};
   uint64_t number = 0;
-  const int length = Reader(handle)->Read(buffer, keyOnly, frame, number);
-  if (length <= 0) return 0;
+  const AviReadResult result = Reader(handle)->Read(buffer, *length, keyOnly, frame, number);
+  if (result == kAviFrameEnd) return result;
+  *length = frame.size;
   if (kind) *kind = frame.kind;
   if (key) *key = frame.key ? 1 : 0;
   if (timeStamp) *timeStamp = frame.timeStamp;
   if (further) *further = number;
-  return length;
+  return result;
+}
+
+// The length read, or 0 at the end; longer frames than the buffer's are
+// passed over.
+int Read(AVI_HANDLE handle, bool keyOnly, uint8_t* buffer, int* kind, int* key, uint64_t* timeStamp,
+         uint64_t* further) {
+  for (;;) {
+    uint32_t length = kAviReadBufferSize;
+    const int result = ReadSized(handle, buffer, &length, keyOnly, kind, key, timeStamp, further);
+    if (result == kAviFrameRead) return static_cast<int>(length);
+    if (result == kAviFrameEnd) return 0;
+    Reader(handle)->PassOver();
+  }
 }
 
 }  // namespace
@@ -48,6 +62,11 @@ int AR_ReadFrame(AVI_HANDLE handle, uint8_t* buffer, int* kind, int* key, uint64
 int AR_ForwardIFrame(AVI_HANDLE handle, uint8_t* buffer, int* kind, int* key, uint64_t* timeStamp,
                      uint64_t* further) {
   return Read(handle, true, buffer, kind, key, timeStamp, further);
+}
+
+int AR_ReadFrameSized(AVI_HANDLE handle, uint8_t* buffer, uint32_t* length, int keyOnly, int* kind,
+                      int* key, uint64_t* timeStamp, uint64_t* further) {
+  return ReadSized(handle, buffer, length, keyOnly != 0, kind, key, timeStamp, further);
 }
 
 int AR_Seek_IFrame(AVI_HANDLE handle, uint64_t timeStamp, uint64_t* reached) {

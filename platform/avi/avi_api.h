@@ -9,8 +9,11 @@
 using AVI_HANDLE = void*;
 
 // AR_ReadFrame copies a frame into a buffer of at least this many bytes;
-// larger chunks are passed over.
+// larger chunks are passed over. AR_ReadFrameSized takes any buffer.
 constexpr uint32_t kAviReadBufferSize = 512000;
+
+// What AR_ReadFrameSized answers.
+enum AviReadResult : int { kAviFrameRead = 0, kAviFrameEnd = 1, kAviFrameTooLong = 2 };
 
 // Frame kinds as the reader reports them.
 enum AviReadKind : int {
@@ -50,6 +53,12 @@ int AR_ReadFrame(AVI_HANDLE handle, uint8_t* buffer, int* kind, int* key, uint64
 // The same for the next key frame.
 int AR_ForwardIFrame(AVI_HANDLE handle, uint8_t* buffer, int* kind, int* key, uint64_t* timeStamp,
                      uint64_t* further);
+// The next frame (keyOnly 0) or key frame (keyOnly 1) into a buffer of
+// *length bytes; *length and the other outputs receive the frame's facts.
+// A longer frame is not copied: the answer is kAviFrameTooLong, and the
+// frame stays the next one, for a call with a buffer that holds it.
+int AR_ReadFrameSized(AVI_HANDLE handle, uint8_t* buffer, uint32_t* length, int keyOnly, int* kind,
+                      int* key, uint64_t* timeStamp, uint64_t* further);
 // The next read returns the key frame at or before timeStamp (the first key
 // frame when none is); reached receives its time stamp. 0, or 1 when the
 // file has no key frame.

@@ -238,17 +238,19 @@ bool CAviReader::SeekFirstKey() {
   return key != frames_.end();
 }
 
-int CAviReader::Read(uint8_t* buffer, bool keyOnly, Frame& out, uint64_t& number) {
-  while (next_ < frames_.size()) {
-    const size_t i = next_++;
-    const Frame& f = frames_[i];
-    if ((keyOnly && !IsKey(f)) || f.size == 0 || f.size > kAviReadBufferSize) continue;
-    if (!ReadAt(f.offset, buffer, f.size)) continue;
+AviReadResult CAviReader::Read(uint8_t* buffer, uint32_t capacity, bool keyOnly, Frame& out,
+                               uint64_t& number) {
+  for (; next_ < frames_.size(); ++next_) {
+    const Frame& f = frames_[next_];
+    if ((keyOnly && !IsKey(f)) || f.size == 0) continue;
+    if (f.size <= capacity && !ReadAt(f.offset, buffer, f.size)) continue;
     out = f;
-    number = i;
-    return static_cast<int>(f.size);
+    number = next_;
+    if (f.size > capacity) return kAviFrameTooLong;
+    ++next_;
+    return kAviFrameRead;
   }
-  return 0;
+  return kAviFrameEnd;
 }
 
 bool CAviReader::SeekKey(uint64_t timeStamp, uint64_t& reached) {

@@ -32,8 +32,13 @@ class CAviReader {
   bool Open(const std::string& path);
   int TotalSeconds() const;
   bool SeekFirstKey();
-  // Length read, 0 at the end; the frame's facts go to out.
-  int Read(uint8_t* buffer, bool keyOnly, Frame& out, uint64_t& number);
+  // The next frame (with keyOnly: key frame) into a buffer of capacity
+  // bytes; its facts and its number in the file go to out and number. A
+  // longer frame is not copied (kAviFrameTooLong) and stays the next one.
+  AviReadResult Read(uint8_t* buffer, uint32_t capacity, bool keyOnly, Frame& out,
+                     uint64_t& number);
+  // Steps over the frame that Read found too long.
+  void PassOver() { ++next_; }
   bool SeekKey(uint64_t timeStamp, uint64_t& reached);
   const std::vector<Frame>& frames() const { return frames_; }
 

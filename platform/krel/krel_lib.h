@@ -11,7 +11,7 @@ extern "C" {
 enum KrelResult : int {
   KREL_OK = 0,
   KREL_END = 1,       // no further frame: end of the frames, or a damaged or cut-off frame
-  KREL_TOO_LONG = 2,  // the frame does not fit the buffer; it was passed over
+  KREL_TOO_LONG = 2,  // the frame does not fit the buffer; it stays the next frame
   KREL_ERROR = 3,     // bad handle or argument, file not readable, no such channel or key frame
 };
 
@@ -39,7 +39,8 @@ int KREL_ReadHeader(unsigned long handle, void* buffer, unsigned* size);
 // Reads the next frame of the file, any channel. *length gives the buffer's
 // capacity and receives the frame's length. A longer frame is not copied: the
 // answer is KREL_TOO_LONG with everything but the data filled, and the next
-// call reads the frame after it. offset receives the frame's file offset.
+// call reads the same frame, into a buffer that holds it. offset receives
+// the frame's file offset.
 int KREL_ReadFrame(unsigned long handle, void* buffer, unsigned* length, int* channel, int* kind,
                    uint64_t* timeStamp, uint64_t* offset);
 // Rewinds to the first frame.

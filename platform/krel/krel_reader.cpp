@@ -92,13 +92,9 @@ int CKrelReader::ReadFrame(uint8_t* buffer, uint32_t capacity, FrameInfo& frame)
   FrameHeader header;
   if (!ReadFrameHeader(position_, header)) return KREL_END;
   frame = FrameInfo{header.channel, header.kind, header.timeStamp, header.length, position_};
-  const uint64_t next = position_ + sizeof(header) + header.length;
-  if (header.length > capacity) {
-    position_ = next;
-    return KREL_TOO_LONG;
-  }
+  if (header.length > capacity) return KREL_TOO_LONG;
   if (!ReadAt(fd_, position_ + sizeof(header), buffer, header.length)) return KREL_END;
-  position_ = next;
+  position_ += sizeof(header) + header.length;
   return KREL_OK;
 }
 

@@ -51,7 +51,7 @@ std::optional<uint32_t> DurationMs(const AsfFileInfo& info) {
 
 }  // namespace
 
-CFileAsf::CFileAsf() : frameBuffer_(kFrameBufferSize) {}
+CFileAsf::CFileAsf() = default;
 
 CFileAsf::~CFileAsf() { Close(); }
 
@@ -80,6 +80,7 @@ int CFileAsf::Open(const char* path, int, const PasswordEntry* passwords, int co
   }
   fileInfo_.firstTimeStamp = first;
   path_ = path;
+  frameBuffer_.SetRecording(path_);
   ASF_ReadFileInfo(reader_, &info_);
   const std::optional<uint32_t> durationMs = DurationMs(info_);
   if (!durationMs) {
@@ -227,11 +228,7 @@ bool CFileAsf::Convert(const AsfFrame& source, FrameRecord* frame) {
   const bool video = info_.videoStream != 0 && source.stream == info_.videoStream;
   const bool audio = info_.audioStream != 0 && source.stream == info_.audioStream;
   if (!video && !audio) return true;
-  if (data.size() > frameBuffer_.size()) {
-    DebugTrace("CFileAsf: frame of %zu bytes passed over, larger than the frame buffer",
-               data.size());
-    return false;
-  }
+  if (!frameBuffer_.MakeRoom(data.size())) return false;
   std::memcpy(frameBuffer_.data(), data.data(), data.size());
   frame->data = frameBuffer_.data();
   frame->length = static_cast<uint32_t>(data.size());
@@ -253,23 +250,23 @@ bool CFileAsf::Convert(const AsfFrame& source, FrameRecord* frame) {
   return true;
 }
 
+int CFileAsf::Deliver(int result, AsfFrame& source, FrameRecord* frame) {
+  if (result == kAsfFrameTooLong) frameBuffer_.Refuse(source.length);
+  const bool converted = result == 0 && Convert(source, frame);
+  ASF_FreeFrame(&source);
+  return converted ? kFenuOk : kFenuFail;
+}
+
 int CFileAsf::ReadFrame(FrameRecord* frame, FrameRecord*) {
+  AsfFrame source{};
   if (!reader_) return kFenuFail;
-  for (;;) {
-    AsfFrame source{};
-    if (ASF_ReadFrame(reader_, &source) != 0) return kFenuFail;
-    const bool converted = Convert(source, frame);
-    ASF_FreeFrame(&source);
-    if (converted) return kFenuOk;
-  }
+  return Deliver(ASF_ReadFrame(reader_, &source), source, frame);
 }
 
 int CFileAsf::BackwardIFrame(FrameRecord* frame, FrameRecord*) {
   AsfFrame source{};
-  if (!reader_ || ASF_BackwardIFrame(reader_, &source) != 0) return kFenuFail;
-  const bool converted = Convert(source, frame);
-  ASF_FreeFrame(&source);
-  return converted ? kFenuOk : kFenuFail;
+  if (!reader_) return kFenuFail;
+  return Deliver(ASF_BackwardIFrame(reader_, &source), source, frame);
 }
 
 int CFileAsf::ForwardIFrame(FrameRecord*, FrameRecord*) { return kFenuFail; }

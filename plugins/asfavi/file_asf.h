@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/asf/asf_api.h"
+#include "plugins/framework/frame_buffer.h"
 #include "plugins/framework/rec_file.h"
 
 #pragma pack(push, 1)
@@ -25,8 +26,6 @@ static_assert(sizeof(KeyCheckBlock) == 68);
 
 class CFileAsf : public CRecFile {
  public:
-  static constexpr size_t kFrameBufferSize = 512000;
-
   CFileAsf();
   ~CFileAsf() override;
 
@@ -55,8 +54,11 @@ class CFileAsf : public CRecFile {
                     int refuse);
   bool FirstTimeStamp(const char* path, uint64_t& timeStamp);
   std::optional<uint64_t> LastVideoTimeStamp();
-  // Fills frame from what the library read; false when the frame does not
-  // fit the frame buffer.
+  // Fills frame from what a read of the library (its answer result) gave,
+  // and frees that: 0, or 1 at the end or at a frame longer than
+  // kMaxFrameBytes.
+  int Deliver(int result, AsfFrame& source, FrameRecord* frame);
+  // False when the frame is longer than kMaxFrameBytes.
   bool Convert(const AsfFrame& source, FrameRecord* frame);
   uint64_t TargetOf(uint64_t timeStamp);
   void WipeSecrets();
@@ -68,5 +70,5 @@ class CFileAsf : public CRecFile {
   KeyCheckBlock keyCheck_{};
   bool matched_ = false;
   PasswordEntry password_{};
-  std::vector<uint8_t> frameBuffer_;
+  CFrameBuffer frameBuffer_;
 };

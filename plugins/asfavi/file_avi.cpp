@@ -15,7 +15,7 @@ constexpr int kAnnouncedInputs = 6;
 
 }  // namespace
 
-CFileAvi::CFileAvi() : frameBuffer_(kFrameBufferSize), infoBuffer_(kInfoBufferSize) {
+CFileAvi::CFileAvi() : infoBuffer_(kInfoBufferSize) {
   audioCodec_ = kAviAudioCodec;
   codecVariant_ = kAviCodecVariant;
 }
@@ -25,22 +25,23 @@ CFileAvi::~CFileAvi() { Close(); }
 int CFileAvi::Open(const char* path, int, const PasswordEntry*, int, int) {
   handle_ = AR_OpenFile(path);
   if (!handle_) return kFenuFail;
+  path_ = path;
+  frameBuffer_.SetRecording(path_);
   AR_Seek_FirstIFrame(handle_);
-  int kind = -1, key = 0;
-  uint64_t timeStamp = 0, further = 0;
+  ReadFacts facts;
   for (;;) {
-    if (AR_ReadFrame(handle_, frameBuffer_.data(), &kind, &key, &timeStamp, &further) <= 0) {
+    if (!Fetch(false, facts)) {
       Close();
       return kFenuFail;
     }
-    if (kind == kAviReadVideo || kind == kAviReadOtherVideo) break;
+    if (facts.kind == kAviReadVideo || facts.kind == kAviReadOtherVideo) break;
   }
-  fileInfo_.firstTimeStamp = timeStamp;
-  fileInfo_.durationMs = static_cast<uint32_t>((LastVideoTimeStamp(timeStamp) - timeStamp) / 1000);
+  const uint64_t first = facts.timeStamp;
+  fileInfo_.firstTimeStamp = first;
+  fileInfo_.durationMs = static_cast<uint32_t>((LastVideoTimeStamp(first) - first) / 1000);
   // Reading stops at the first frame, not after it: the first key frame is
   // needed to decode the rest.
   AR_Seek_FirstIFrame(handle_);
-  path_ = path;
   SYSTEMTIME start = fileInfo_.start;
   GetRecSearch().GetStartTime(path, &start);
   fileInfo_.start = start;
@@ -59,23 +60,38 @@ int CFileAvi::Open(const char* path, int, const PasswordEntry*, int, int) {
 // The recording lasts to its last picture: the frames from the last key
 // frame on are read to find it.
 uint64_t CFileAvi::LastVideoTimeStamp(uint64_t firstTimeStamp) {
-  uint64_t last = firstTimeStamp, timeStamp = 0, further = 0;
-  if (AR_Seek_IFrame(handle_, UINT64_MAX, &timeStamp) != 0) return last;
-  int kind = -1, key = 0;
-  while (AR_ReadFrame(handle_, frameBuffer_.data(), &kind, &key, &timeStamp, &further) > 0) {
-    if ((kind == kAviReadVideo || kind == kAviReadOtherVideo) && timeStamp > last) last = timeStamp;
+  uint64_t last = firstTimeStamp, reached = 0;
+  if (AR_Seek_IFrame(handle_, UINT64_MAX, &reached) != 0) return last;
+  ReadFacts facts;
+  while (Fetch(false, facts)) {
+    const bool video = facts.kind == kAviReadVideo || facts.kind == kAviReadOtherVideo;
+    if (video && facts.timeStamp > last) last = facts.timeStamp;
   }
   return last;
 }
 
-void CFileAvi::Convert(int length, int kind, bool key, uint64_t timeStamp, FrameRecord* frame) {
-  frame->timeStamp = timeStamp;
+bool CFileAvi::Fetch(bool keyOnly, ReadFacts& facts) {
+  for (;;) {
+    facts.length = static_cast<uint32_t>(frameBuffer_.size());
+    int key = 0;
+    const int result = AR_ReadFrameSized(handle_, frameBuffer_.data(), &facts.length, keyOnly,
+                                         &facts.kind, &key, &facts.timeStamp, nullptr);
+    facts.key = key != 0;
+    // A longer frame stays the next one: read it again into a buffer that
+    // holds it.
+    if (result == kAviFrameTooLong && frameBuffer_.MakeRoom(facts.length)) continue;
+    return result == kAviFrameRead;
+  }
+}
+
+void CFileAvi::Convert(const ReadFacts& facts, FrameRecord* frame) {
+  frame->timeStamp = facts.timeStamp;
   frame->data = frameBuffer_.data();
-  frame->length = static_cast<uint32_t>(length);
-  switch (kind) {
+  frame->length = facts.length;
+  switch (facts.kind) {
     case kAviReadVideo:
-      frame->type = key ? kFrameKeyVideo : kFrameVideo;
-      lastVideoTimeStamp_ = timeStamp;
+      frame->type = facts.key ? kFrameKeyVideo : kFrameVideo;
+      lastVideoTimeStamp_ = facts.timeStamp;
       break;
     case kAviReadAudio:
       frame->type = kFrameAudio;
@@ -83,7 +99,8 @@ void CFileAvi::Convert(int length, int kind, bool key, uint64_t timeStamp, Frame
       break;
     case kAviReadInfo: {
       InfoBlockBuffer decoded;
-      DecodeFlagInfoFrame(std::span<const uint8_t>(frameBuffer_.data(), length), false, decoded);
+      DecodeFlagInfoFrame(std::span<const uint8_t>(frameBuffer_.data(), facts.length), false,
+                          decoded);
       std::memcpy(infoBuffer_.data(), decoded.data(), decoded.size());
       frame->data = infoBuffer_.data();
       frame->length = static_cast<uint32_t>(decoded.size());
@@ -96,21 +113,16 @@ void CFileAvi::Convert(int length, int kind, bool key, uint64_t timeStamp, Frame
   }
 }
 
-int CFileAvi::Read(ReadCall call, FrameRecord* frame) {
-  if (!handle_) return kFenuFail;
-  int kind = -1, key = 0;
-  uint64_t timeStamp = 0, further = 0;
-  const int length = call(handle_, frameBuffer_.data(), &kind, &key, &timeStamp, &further);
-  if (length <= 0) return kFenuFail;
-  Convert(length, kind, key != 0, timeStamp, frame);
+int CFileAvi::Read(bool keyOnly, FrameRecord* frame) {
+  ReadFacts facts;
+  if (!handle_ || !Fetch(keyOnly, facts)) return kFenuFail;
+  Convert(facts, frame);
   return kFenuOk;
 }
 
-int CFileAvi::ReadFrame(FrameRecord* frame, FrameRecord*) { return Read(AR_ReadFrame, frame); }
+int CFileAvi::ReadFrame(FrameRecord* frame, FrameRecord*) { return Read(false, frame); }
 
-int CFileAvi::BackwardIFrame(FrameRecord* frame, FrameRecord*) {
-  return Read(AR_ForwardIFrame, frame);
-}
+int CFileAvi::BackwardIFrame(FrameRecord* frame, FrameRecord*) { return Read(true, frame); }
 
 int CFileAvi::ForwardIFrame(FrameRecord*, FrameRecord*) { return kFenuFail; }
 

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "platform/avi/avi_api.h"
+#include "plugins/framework/frame_buffer.h"
 #include "plugins/framework/rec_file.h"
 
 class CFileAvi : public CRecFile {
  public:
-  static constexpr size_t kFrameBufferSize = 512000;
   static constexpr size_t kInfoBufferSize = 204800;
-  static_assert(kFrameBufferSize >= kAviReadBufferSize);
 
   CFileAvi();
   ~CFileAvi() override;
@@ -32,13 +31,22 @@ class CFileAvi : public CRecFile {
   uint64_t SeekIFrameAndGetPts(uint64_t timeStamp) override;
 
  private:
-  using ReadCall = int (*)(AVI_HANDLE, uint8_t*, int*, int*, uint64_t*, uint64_t*);
-  int Read(ReadCall call, FrameRecord* frame);
+  // What the library tells of a frame it read into the frame buffer.
+  struct ReadFacts {
+    uint32_t length = 0;
+    int kind = -1;
+    bool key = false;
+    uint64_t timeStamp = 0;
+  };
+  // The next frame (with keyOnly: key frame) into the frame buffer, which
+  // grows for it; false at the end or at a frame longer than kMaxFrameBytes.
+  bool Fetch(bool keyOnly, ReadFacts& facts);
+  int Read(bool keyOnly, FrameRecord* frame);
   uint64_t LastVideoTimeStamp(uint64_t firstTimeStamp);
-  void Convert(int length, int kind, bool key, uint64_t timeStamp, FrameRecord* frame);
+  void Convert(const ReadFacts& facts, FrameRecord* frame);
 
   AVI_HANDLE handle_ = nullptr;
-  std::vector<uint8_t> frameBuffer_;
+  CFrameBuffer frameBuffer_;
   std::vector<uint8_t> infoBuffer_;
   uint64_t lastVideoTimeStamp_ = 0;
 };

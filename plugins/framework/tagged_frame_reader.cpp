@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/regular_file.h"
 
@@ -30,7 +31,7 @@ bool CTaggedFrameReader::Open(const std::string& path) {
     return false;
   }
   fileSize_ = static_cast<uint64_t>(st.st_size);
-  buffer_.resize(kBufferBytes);
+  buffer_.SetRecording(path);
   SetFrameArea(0, fileSize_);
   return true;
 }
@@ -66,12 +67,39 @@ void CTaggedFrameReader::Rewind(uint64_t offset) {
 std::optional<TaggedHead> CTaggedFrameReader::FrameAt(const uint8_t* p, uint64_t fileOffset) const {
   std::optional<TaggedHead> head = layout_.ForwardTag(p);
   if (!head) return std::nullopt;
-  // A frame that could not be held, or that runs past the frame area, is a
-  // chance match in other data.
+  // A frame that runs past the frame area is a chance match in other data. A
+  // length beyond any standard-definition frame is believed only when the
+  // next frame's tag (or the end of the area) follows: lengths up to
+  // kMaxFrameBytes alone would let many chance matches through, and each
+  // would swallow the real frames behind it.
   const uint64_t total = head->headerLength + head->payloadLength;
-  if (total > kBufferBytes || fileOffset > framesEnd_ || total > framesEnd_ - fileOffset)
-    return std::nullopt;
+  if (fileOffset > framesEnd_ || total > framesEnd_ - fileOffset) return std::nullopt;
+  if (total > kInitialFrameBufferBytes && !FrameFollowsAt(fileOffset + total)) return std::nullopt;
   return head;
+}
+
+bool CTaggedFrameReader::FrameFollowsAt(uint64_t offset) const {
+  if (offset == framesEnd_) return true;
+  std::vector<uint8_t> tag(layout_.ScanBytes());
+  return framesEnd_ - offset >= tag.size() && ReadAt(offset, tag.data(), tag.size()) &&
+         layout_.ForwardTag(tag.data()).has_value();
+}
+
+TaggedFrame CTaggedFrameReader::FrameOf(const TaggedHead& head, size_t at) {
+  return TaggedFrame{head.kind,
+                     bufferOffset_ + at,
+                     buffer_.data() + at,
+                     head.headerLength,
+                     buffer_.data() + at + head.headerLength,
+                     static_cast<uint32_t>(head.payloadLength)};
+}
+
+bool CTaggedFrameReader::Hold(uint64_t total) {
+  if (!buffer_.MakeRoom(total)) return false;
+  while (held_ < total) {
+    if (Refill() == 0) return false;  // the file changed or failed under us
+  }
+  return true;
 }
 
 void CTaggedFrameReader::Compact(size_t from) {
@@ -104,19 +132,14 @@ bool CTaggedFrameReader::Next(TaggedFrame& frame) {
     for (; p + scan <= held_; ++p) {
       const std::optional<TaggedHead> head = FrameAt(buffer_.data() + p, bufferOffset_ + p);
       if (!head) continue;
-      const size_t total = static_cast<size_t>(head->headerLength + head->payloadLength);
+      const uint64_t total = head->headerLength + head->payloadLength;
       if (held_ - p < total) {
         Compact(p);
-        if (Refill() == 0 || held_ < total) return false;  // the file changed or failed under us
         p = 0;
+        if (!Hold(total)) return false;
       }
-      frame = TaggedFrame{head->kind,
-                          bufferOffset_ + p,
-                          buffer_.data() + p,
-                          head->headerLength,
-                          buffer_.data() + p + head->headerLength,
-                          static_cast<uint32_t>(head->payloadLength)};
-      consumed_ = p + total;
+      frame = FrameOf(*head, p);
+      consumed_ = p + static_cast<size_t>(total);
       return true;
     }
     // No frame starts in what was searched; the last scan - 1 bytes were not
@@ -128,17 +151,11 @@ bool CTaggedFrameReader::Next(TaggedFrame& frame) {
 
 bool CTaggedFrameReader::ReadFrameAt(uint64_t offset, TaggedFrame& frame) {
   Rewind(offset);
-  const size_t scan = layout_.ScanBytes();
   Refill();
-  if (held_ < scan) return false;
+  if (held_ < layout_.ScanBytes()) return false;
   const std::optional<TaggedHead> head = FrameAt(buffer_.data(), offset);
-  if (!head || held_ < head->headerLength + head->payloadLength) return false;
-  frame = TaggedFrame{head->kind,
-                      offset,
-                      buffer_.data(),
-                      head->headerLength,
-                      buffer_.data() + head->headerLength,
-                      static_cast<uint32_t>(head->payloadLength)};
+  if (!head || !Hold(head->headerLength + head->payloadLength)) return false;
+  frame = FrameOf(*head, 0);
   return true;
 }
 

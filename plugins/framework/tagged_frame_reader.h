@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "plugins/framework/frame_buffer.h"
 
 enum class TaggedKind { kKeyVideo, kVideo, kAudio, kInfo };
 
@@ -47,8 +48,6 @@ inline uint64_t TimeDistance(uint64_t a, uint64_t b) { return a > b ? a - b : b 
 
 class CTaggedFrameReader {
  public:
-  static constexpr size_t kBufferBytes = 512000;
-
   explicit CTaggedFrameReader(const CTagLayout& layout);
   ~CTaggedFrameReader();
   CTaggedFrameReader(const CTaggedFrameReader&) = delete;
@@ -69,7 +68,8 @@ class CTaggedFrameReader {
   // Sequential reading from offset on; the buffer is emptied.
   void Rewind(uint64_t offset);
   // The next frame, passing over bytes that hold no valid frame. False at the
-  // end of the frame area or on a read error.
+  // end of the frame area, on a read error, or at a frame longer than
+  // kMaxFrameBytes (which stays the next frame, so the reading ends there).
   bool Next(TaggedFrame& frame);
   // Reads the whole frame at offset into the buffer (the next Next starts
   // there again). False when no valid frame starts at offset.
@@ -83,8 +83,14 @@ class CTaggedFrameReader {
   std::optional<uint64_t> FindVideoBackward(uint64_t limit, bool anyVideo) const;
 
  private:
-  // A head that passes the forward test and fits the buffer and the frame area.
+  // A head that passes the forward test and fits the frame area; one longer
+  // than any standard-definition frame must also be followed by a frame.
   std::optional<TaggedHead> FrameAt(const uint8_t* p, uint64_t fileOffset) const;
+  // True when a frame's tag starts at offset, or the frame area ends there.
+  bool FrameFollowsAt(uint64_t offset) const;
+  TaggedFrame FrameOf(const TaggedHead& head, size_t at);
+  // Makes the buffer, which starts with a frame of total bytes, hold it all.
+  bool Hold(uint64_t total);
   void Compact(size_t from);
   size_t Refill();
 
@@ -93,7 +99,7 @@ class CTaggedFrameReader {
   uint64_t fileSize_ = 0;
   uint64_t framesStart_ = 0;
   uint64_t framesEnd_ = 0;
-  std::vector<uint8_t> buffer_;
+  CFrameBuffer buffer_;
   uint64_t bufferOffset_ = 0;  // file offset of buffer_[0]
   size_t held_ = 0;
   size_t consumed_ = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/utility.h"
 #include "platform/krel/krel_lib.h"
 #include "plugins/framework/rec_search.h"
 
@@ -22,7 +21,7 @@ void CopyText(char* out, size_t outSize, const uint8_t* field, size_t fieldSize)
 
 }  // namespace
 
-CFileKrel::CFileKrel() : frameBuffer_(new uint8_t[kFrameCapacity]) {
+CFileKrel::CFileKrel() {
   audioCodec_ = kAudioCodecG726Media;
   codecVariant_ = 1;
 }
@@ -36,6 +35,7 @@ int CFileKrel::Open(const char* path, int channel, const PasswordEntry*, int, in
     return kFenuFail;
   }
   path_ = path;
+  frameBuffer_.SetRecording(path_);
   channel_ = channel;
   av_attr_s attributes{};
   if (KREL_Set_Video(handle_, &attributes, channel) != KREL_OK) {
@@ -87,29 +87,26 @@ int CFileKrel::ReadNext(FrameRecord* frame, bool keyOnly) {
   for (;;) {
     // The capacity goes in afresh each time: the call leaves the last
     // frame's length in it.
-    unsigned length = kFrameCapacity;
+    unsigned length = static_cast<unsigned>(frameBuffer_.size());
     int channel = -1;
     int kind = -1;
     uint64_t timeStamp = 0;
-    uint64_t offset = 0;
     const int result =
-        KREL_ReadFrame(handle_, frameBuffer_.get(), &length, &channel, &kind, &timeStamp, &offset);
-    if (result != KREL_OK && result != KREL_TOO_LONG) return kFenuFail;
+        KREL_ReadFrame(handle_, frameBuffer_.data(), &length, &channel, &kind, &timeStamp, nullptr);
+    // A longer frame stays the next one: read it again into a buffer that
+    // holds it, whichever channel it belongs to.
+    if (result == KREL_TOO_LONG && frameBuffer_.MakeRoom(length)) continue;
+    if (result != KREL_OK) return kFenuFail;
     const bool wanted = keyOnly ? (channel == channel_ && kind == kFrameKeyVideo)
                                 : (channel == channel_ || kind == kFrameInfo);
     if (!wanted) continue;
-    if (result == KREL_TOO_LONG) {
-      DebugTrace("krel frame of %u bytes at %llu refused, the buffer holds %u", length,
-                 static_cast<unsigned long long>(offset), kFrameCapacity);
-      return kFenuFail;
-    }
     frame->timeStamp = timeStamp;
     if (kind == kFrameInfo) {
-      DecodeOffsetInfoFrame(std::span<const uint8_t>(frameBuffer_.get(), length), infoBuffer_);
+      DecodeOffsetInfoFrame(std::span<const uint8_t>(frameBuffer_.data(), length), infoBuffer_);
       frame->data = infoBuffer_.data();
       frame->length = static_cast<uint32_t>(infoBuffer_.size());
     } else {
-      frame->data = frameBuffer_.get();
+      frame->data = frameBuffer_.data();
       frame->length = length;
     }
     frame->type = static_cast<uint32_t>(kind);

@@ -2,16 +2,12 @@
 // frames of that channel and the info frames of every channel.
 #pragma once
 
-#include <memory>
-
+#include "plugins/framework/frame_buffer.h"
 #include "plugins/framework/info_block.h"
 #include "plugins/framework/rec_file.h"
 
 class CFileKrel : public CRecFile {
  public:
-  // Largest frame a read accepts.
-  static constexpr unsigned kFrameCapacity = 512000;
-
   CFileKrel();
   ~CFileKrel() override;
 
@@ -30,12 +26,12 @@ class CFileKrel : public CRecFile {
  private:
   void ReadHeader();
   // Reads until a frame this channel delivers (with keyOnly: its next key
-  // frame) and fills frame; 1 at the end, on a damaged file or when that
-  // frame is longer than the buffer.
+  // frame) and fills frame; 1 at the end, on a damaged file or at a frame of
+  // any channel that is longer than kMaxFrameBytes.
   int ReadNext(FrameRecord* frame, bool keyOnly);
 
   unsigned long handle_ = 0;
   int channel_ = 0;
-  std::unique_ptr<uint8_t[]> frameBuffer_;  // kFrameCapacity bytes
+  CFrameBuffer frameBuffer_;
   InfoBlockBuffer infoBuffer_;
 };

@@ -5,9 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/frame_limits.h"
 #include "platform/core/win_types.h"
 
-constexpr int kMaxKeyFrameBytes = 500000;
+// How far key frames may be filled: every format's reader takes a frame of
+// kMaxFrameBytes whole, and this leaves room for the framing that a format
+// stores with the picture (the ".h264" video header and info block: 68 bytes).
+constexpr int kMaxKeyFrameBytes = static_cast<int>(kMaxFrameBytes) - 4096;
 
 // What a recorder writes about itself, where its format keeps it (".264"):
 // the names a program shows beside the pictures. Empty texts keep the

@@ -87,7 +87,6 @@ class Krel {
       uint64_t stamp = 0, offset = 0;
       const int result =
           KREL_ReadFrame(handle, buffer.data(), &length, &channel, &kind, &stamp, &offset);
-      if (result == KREL_TOO_LONG) continue;
       if (result != KREL_OK) break;
       EXPECT_LE(length, capacity);
       out.push_back(
@@ -195,7 +194,7 @@ TEST(KrelLib, SeeksToTheChannelsKeyFrameAtOrBeforeATime) {
   EXPECT_EQ(file.ReadAll(), frames);
 }
 
-TEST(KrelLib, FrameLongerThanTheBufferIsPassedOver) {
+TEST(KrelLib, FrameLongerThanTheBufferStaysForALargerOne) {
   const std::string path = TestPath("long.krel");
   const std::vector<Written> frames = SampleFrames();
   WriteSample(path, frames);
@@ -210,8 +209,8 @@ TEST(KrelLib, FrameLongerThanTheBufferIsPassedOver) {
   EXPECT_EQ(channel, 0);
   EXPECT_EQ(offset, 2048u);
   EXPECT_EQ(buffer[0], 0xEE);
-  std::vector<Written> rest = file.ReadAll();
-  EXPECT_EQ(rest, std::vector<Written>(frames.begin() + 1, frames.end()));
+  EXPECT_EQ(file.ReadAll(49), std::vector<Written>{});
+  EXPECT_EQ(file.ReadAll(), frames);
 }
 
 TEST(KrelLib, RefusesBadFilesAndBadFrames) {

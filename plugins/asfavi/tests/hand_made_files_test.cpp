@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "platform/asf/asf_objects.h"
+#include "platform/avi/avi_api.h"
+#include "platform/core/frame_limits.h"
 #include "plugins/asfavi/tests/asfavi_test_support.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +45,23 @@ fs::path Tiny(const std::string& folder, const std::vector<uint8_t>& block,
   if (frames.empty()) frames = {{1, 0, true, KeyFrameBytes(40)}, {1, 40, false, KeyFrameBytes(20)}};
   const fs::path path = TestFolder(folder) / kName;
   WriteTinyAsf(path, block, frames);
+  return path;
+}
+
+// An ".avi" recording of video frames alone: (key, length) each.
+fs::path TinyAvi(const std::string& folder, const std::vector<std::pair<bool, size_t>>& frames) {
+  const fs::path path = TestFolder(folder) / "A20130102-03040500N1P0.avi";
+  AVI_HANDLE w = AW_OpenFile(path.c_str());
+  const AviVideoExtra extra{0x34363248, 25};
+  if (!w || AW_set_index(w, 1) != 0 || AW_Set_Video(w, 64, 48, 0, 0, &extra) != 0 ||
+      AW_WriteHeader(w, 0, 0) != 0) {
+    std::abort();
+  }
+  for (const auto& [key, length] : frames) {
+    const std::vector<uint8_t> data = KeyFrameBytes(length);
+    AW_WriteFrame(w, data.data(), static_cast<uint32_t>(length), kAviWriteVideo, key, 0, 0);
+  }
+  AW_CloseFile(w);
   return path;
 }
 
@@ -109,20 +130,40 @@ TEST(UserBlock, KeyFramesShorterThanTheCheckLengthDescrambleSafely) {
   FENU_FECloseFile(h);
 }
 
-TEST(Frames, TooLargeOrTooShortFramesNeverLeaveTheirBuffers) {
+// Frames longer than the first buffer are read whole, and frames too short
+// for what they announce never leave their buffers; a frame longer than the
+// bound ends the reading.
+TEST(Frames, LongOrShortFramesNeverLeaveTheirBuffers) {
   const fs::path path = Tiny("large", {},
                              {{1, 0, true, KeyFrameBytes(512001)},
                               {3, 0, false, {8, 0}},  // announces GPS it does not hold
                               {1, 40, false, {0, 0}},
-                              {1, 80, false, KeyFrameBytes(512000)}});
+                              {1, 80, false, KeyFrameBytes(2000000)},
+                              {1, 120, true, KeyFrameBytes(kMaxFrameBytes + 1)},
+                              {1, 160, false, KeyFrameBytes(10)}});
   FENU_HANDLE h = nullptr;
   ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 1, &h), 0);
   const std::vector<ReadFrameCopy> frames = ReadAllFrames(h);
-  ASSERT_EQ(frames.size(), 3u);
-  EXPECT_EQ(frames[0].type, kFrameInfo);
-  EXPECT_EQ(frames[0].data, (std::vector<uint8_t>{0, 0, 0, 0}));
-  EXPECT_EQ(frames[1].data.size(), 2u);
-  EXPECT_EQ(frames[2].data.size(), 512000u);
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[0].data, KeyFrameBytes(512001));
+  EXPECT_EQ(frames[1].type, kFrameInfo);
+  EXPECT_EQ(frames[1].data, (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(frames[2].data.size(), 2u);
+  EXPECT_EQ(frames[3].data, KeyFrameBytes(2000000));
+  EXPECT_TRUE(ReadAllFrames(h).empty());
+  FENU_FECloseFile(h);
+}
+
+TEST(Frames, LongAviFramesAreReadWholeUpToTheBound) {
+  const fs::path path = TinyAvi(
+      "large-avi", {{true, 512001}, {false, 2000000}, {true, kMaxFrameBytes + 1}, {false, 10}});
+  FENU_HANDLE h = nullptr;
+  ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 1, &h), 0);
+  const std::vector<ReadFrameCopy> frames = ReadAllFrames(h);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].data, KeyFrameBytes(512001));
+  EXPECT_EQ(frames[1].data, KeyFrameBytes(2000000));
+  EXPECT_TRUE(ReadAllFrames(h).empty());
   FENU_FECloseFile(h);
 }
 

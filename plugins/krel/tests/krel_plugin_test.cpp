@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/frame_limits.h"
 #include "platform/krel/krel_writer.h"
 #include "plugins/framework/fenu_exports.h"
 #include "plugins/framework/info_block.h"
@@ -319,38 +320,34 @@ TEST(KrelPlugin, SeeksToTheBoundChannelsKeyFrames) {
 }
 
 // A short frame of another channel must not shrink the buffer for the next
-// one; a frame longer than the buffer fails its read alone.
-TEST(KrelPlugin, FrameLongerThanTheBufferIsRefusedAndReadingGoesOn) {
+// one; frames longer than the first buffer, of either channel, are read
+// whole. A frame longer than the bound, of any channel, ends the reading.
+TEST(KrelPlugin, LongFramesAreReadWholeUpToTheBound) {
   const std::string path = Home() + "/H20130506-100000N00-03.krel";
   WriteKrel(path, 0x03,
             {{0, krel::kKindKeyVideo, kStart, 100},
              {1, krel::kKindKeyVideo, kStart, 10},
              {0, krel::kKindVideo, kStart + 1, 1000},
              {0, krel::kKindVideo, kStart + 2, 600000},
-             {1, krel::kKindVideo, kStart + 2, 700000},
+             {1, krel::kKindVideo, kStart + 2, 2000000},
              {0, krel::kKindVideo, kStart + 3, 200},
-             {0, krel::kKindVideo, kStart + 4, 512000}});
-  FENU_HANDLE handle = nullptr;
-  ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 0, nullptr, 0, 0, &handle), 0);
-  const size_t expected[] = {100, 1000, 0, 200, 512000};
-  for (size_t length : expected) {
-    FrameRecord frame{}, info{};
-    const int result = FENU_FEReadFrame(handle, &frame, &info);
-    EXPECT_EQ(result, length ? 0 : 1) << length;
-    EXPECT_EQ(frame.length, length);
-    if (length) {
-      EXPECT_EQ(frame.data[length - 1], static_cast<uint8_t>(length));
+             {0, krel::kKindVideo, kStart + 4, 512000},
+             {1, krel::kKindVideo, kStart + 5, kMaxFrameBytes + 1},
+             {0, krel::kKindVideo, kStart + 6, 300}});
+  const std::vector<size_t> expected[] = {{100, 1000, 600000, 200, 512000}, {10, 2000000}};
+  for (int channel : {0, 1}) {
+    SCOPED_TRACE(channel);
+    FENU_HANDLE handle = nullptr;
+    ASSERT_EQ(FENU_FEOpenFile(path.c_str(), channel, nullptr, 0, 0, &handle), 0);
+    const std::vector<Read> frames = ReadAll(handle);
+    ASSERT_EQ(frames.size(), expected[channel].size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+      EXPECT_EQ(frames[i].data, std::vector<uint8_t>(expected[channel][i],
+                                                     static_cast<uint8_t>(expected[channel][i])));
     }
+    EXPECT_EQ(ReadAll(handle).size(), 0u);
+    FENU_FECloseFile(handle);
   }
-  FrameRecord frame{}, info{};
-  EXPECT_EQ(FENU_FEReadFrame(handle, &frame, &info), 1);
-  FENU_FECloseFile(handle);
-
-  // The other channel's reader passes over its own long frame the same way.
-  ASSERT_EQ(FENU_FEOpenFile(path.c_str(), 1, nullptr, 0, 0, &handle), 0);
-  EXPECT_EQ(ReadAll(handle).size(), 1u);
-  EXPECT_EQ(ReadAll(handle).size(), 0u);
-  FENU_FECloseFile(handle);
 }
 
 // Cut-off and damaged recordings fail to open or end early; ASan checks that

@@ -1,9 +1,11 @@
 // A generated medium read back through the real plug-ins and the _KAMU_*
-// exports, in every format: the sound a conversion decodes, and the speed,
-// position and acceleration that playing hands to the program, are what the
+// exports, in every format: the sound a conversion decodes, the speed,
+// position and acceleration that playing hands to the program, and the
+// pictures the plug-ins read, long key frames among them, are what the
 // generator was asked to write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -18,11 +20,13 @@
 #include <vector>
 
 #include "display/soft_display.h"
+#include "engine/fenu.h"
 #include "engine/fenu_mgr.h"
 #include "engine/kamu.h"
 #include "engine/kamu_convert.h"
 #include "platform/window/offscreen_window.h"
 #include "plugins/framework/info_block.h"
+#include "tools/medium/channel_source.h"
 #include "tools/medium/medium_generator.h"
 #include "tools/medium/tests/tone_analysis.h"
 #include "tools/medium/voice_encoder.h"
@@ -183,6 +187,48 @@ class InfoCollector {
   std::vector<DeliveredInfo> infos_;
 };
 
+// The pictures a recording was written with, in order: its channel's
+// content made once more.
+std::vector<MediumFrame> WrittenPictures(const RecordingInfo& info) {
+  std::vector<MediumFrame> pictures;
+  CChannelSource source;
+  std::string error;
+  EXPECT_TRUE(source.Open(info, &error)) << error;
+  for (MediumFrame frame; source.Next(frame, &error);) {
+    if (frame.kind == MediumFrame::Kind::kVideo) pictures.push_back(std::move(frame));
+  }
+  EXPECT_EQ(error, "");
+  return pictures;
+}
+
+struct ReadPicture {
+  uint32_t type;
+  uint64_t timeStamp;
+  std::vector<uint8_t> data;
+};
+
+// The pictures a recording gives, read frame by frame through the plug-in
+// that takes its name.
+std::vector<ReadPicture> ReadPictures(const std::string& path) {
+  std::vector<ReadPicture> pictures;
+  char plugin[kPluginFileNameSize] = {};
+  int error = 0;
+  EXPECT_EQ(CFenuMgr::GetInstance()->CheckFileName(path.c_str(), plugin), 0) << path;
+  const std::unique_ptr<CFenu> file =
+      CFenuMgr::GetInstance()->OpenRecording(plugin, path.c_str(), 0, nullptr, 0, 0, &error);
+  if (!file) {
+    ADD_FAILURE() << path << " does not open: " << error;
+    return pictures;
+  }
+  for (FrameRecord frame{}, info{}; file->ReadFrame(&frame, &info) == 0;) {
+    if (frame.type == kFrameKeyVideo || frame.type == kFrameVideo) {
+      pictures.push_back({frame.type, frame.timeStamp,
+                          std::vector<uint8_t>(frame.data, frame.data + frame.length)});
+    }
+  }
+  return pictures;
+}
+
 class MediumReadBackTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -310,6 +356,54 @@ TEST_F(MediumReadBackTest, TelemetryIsWhatTheVehicleDid) {
         }
       }
     }
+  }
+}
+
+// Key frames longer than the readers' first buffers, up to the longest the
+// generator fills, come back whole through every format's plug-in, frame by
+// frame, with the time stamps they were written with.
+TEST_F(MediumReadBackTest, LongKeyFramesComeBackWhole) {
+  const struct {
+    int keyFrameBytes;
+    int seconds;
+  } cases[] = {{600000, 2}, {2000000, 1}, {kMaxKeyFrameBytes, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyFrameBytes);
+    MediumOptions options;
+    options.root = *root_ + "/long-" + std::to_string(c.keyFrameBytes);
+    options.channels = 1;
+    options.periods = 1;
+    options.seconds = c.seconds;
+    options.width = 704;
+    options.height = 576;
+    options.keyFrameBytes = c.keyFrameBytes;
+    options.formats = kFormats;
+    MediumResult result;
+    std::string error;
+    ASSERT_TRUE(GenerateMedium(options, result, &error)) << error;
+    ASSERT_EQ(result.recordings.size(), kFormats.size());
+    const std::vector<MediumFrame> written = WrittenPictures(result.recordings.front().info);
+    ASSERT_EQ(written.front().data.size(), static_cast<size_t>(c.keyFrameBytes));
+    for (const GeneratedRecording& recording : result.recordings) {
+      SCOPED_TRACE(recording.format);
+      const std::vector<ReadPicture> read = ReadPictures(recording.path);
+      ASSERT_EQ(read.size(), written.size());
+      // ".264" and ".avi" count time from the start of the recording.
+      const bool fromStart = recording.format == "264" || recording.format == "avi";
+      const uint64_t start = fromStart ? recording.info.firstTimeStamp : 0;
+      // ".264" keeps the devices' watermark word behind each picture.
+      const size_t watermark = recording.format == "264" ? 4 : 0;
+      for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[i].type, written[i].key ? kFrameKeyVideo : kFrameVideo);
+        EXPECT_EQ(read[i].timeStamp + start, written[i].timeStamp);
+        const std::vector<uint8_t>& picture = written[i].data;
+        ASSERT_EQ(read[i].data.size(), picture.size() + watermark);
+        // Compared, not printed: a picture holds up to 16 MiB.
+        EXPECT_TRUE(std::equal(picture.begin(), picture.end(), read[i].data.begin()));
+      }
+    }
+    fs::remove_all(options.root);
   }
 }
 
