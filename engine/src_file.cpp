@@ -144,7 +144,7 @@ int CSrcFile::Advance(uint64_t clock, bool catchUp, bool* taken) {
     if (!video_.FindFirstOfTypes(next, kVideoTypes, 2)) {
       // Sound held for want of room: the clock moving on makes room, and the
       // video read after it follows.
-      if (*taken || router_.Holding()) return 1;
+      if (*taken || router_.WaitsForAudio()) return 1;
       video_.Clear();
       return 0;
     }
