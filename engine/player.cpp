@@ -24,6 +24,8 @@ constexpr uint32_t kAudioQueueBytes = 512000;
 // The reader reads ahead while fewer pictures than this are queued.
 constexpr int kRefillBelow = 10;
 constexpr int kReadPairs = 10;
+// A snapshot looks for a picture among this many key frames.
+constexpr int kSnapshotPairs = 40;
 // A picture at most this far ahead of the clock is due.
 constexpr uint64_t kDueAheadUs = 50000;
 // A reader with nothing due sleeps until a control or the stop wakes it.
@@ -234,15 +236,18 @@ int CPlayer::Seek(uint64_t timeStamp) {
 int CPlayer::ShowKey(bool fromStart) {
   CAutoLock hold(&lock_);
   if (!fenu_) return 0;
+  int pairs = 0;
   if (fromStart) {
     fenu_->SeekBegin();
-    ReadFrames(kReadPairs, true);
     for (int i = 0; i < kReadPairs; ++i) {
+      ReadWhenDry(pairs, kReadPairs, true);
       if (PresentNext() != 0) break;
     }
   } else {
-    ReadFrames(8, false);
-    for (int i = 0; i < 3; ++i) PresentNext();
+    for (int i = 0; i < 3; ++i) {
+      ReadWhenDry(pairs, 8, false);
+      PresentNext();
+    }
   }
   return 0;
 }
@@ -252,7 +257,6 @@ int CPlayer::FrameBmp(uint64_t timeStamp, const char* path) {
   if (!fenu_) return 1;
   ClearQueues();
   fenu_->SeekIFrame(timeStamp);
-  ReadFrames(40, true);
   return WriteFirstPicture(path);
 }
 
@@ -260,7 +264,6 @@ int CPlayer::FirstFrameBmp(const char* path) {
   CAutoLock hold(&lock_);
   if (!fenu_) return 1;
   fenu_->SeekBegin();
-  ReadFrames(40, true);
   return WriteFirstPicture(path);
 }
 
@@ -268,13 +271,18 @@ int CPlayer::WriteFirstPicture(const char* path) {
   if (!videoDecoder_) return 1;
   FrameQueueEntry entry{};
   CPacket frame;
-  while (videoQueue_.Take(entry, frame)) {
+  for (int pairs = 0;;) {
+    ReadWhenDry(pairs, kSnapshotPairs, true);
+    if (!videoQueue_.Take(entry, frame)) return 1;
     if (entry.type == kFrameInfo) continue;
     const int result = videoDecoder_->DecodePacketToBmp(static_cast<int>(entry.type),
                                                         std::move(frame), entry.timeStamp, path);
     if (result != 0) return result == 1 ? 0 : 1;
   }
-  return 1;
+}
+
+void CPlayer::ReadWhenDry(int& pairs, int most, bool keyOnly) {
+  if (videoQueue_.Count() == 0) pairs += ReadFrames(most - pairs, keyOnly);
 }
 
 int CPlayer::CaptureBMP(const char* path) {
@@ -411,7 +419,7 @@ void CPlayer::RequestRedraw() {
 
 bool CPlayer::Step() {
   const bool wantsFrames = videoQueue_.Count() < kRefillBelow;
-  const bool read = wantsFrames && ReadFrames(kReadPairs, false);
+  const bool read = wantsFrames && ReadFrames(kReadPairs, false) > 0;
   // Only a reader that has just tried to make room waits for it: the time
   // may have passed for one that did not.
   const uint64_t roomAt = wantsFrames ? AudioRoomAt() : UINT64_MAX;
@@ -437,9 +445,8 @@ bool CPlayer::Step() {
   return true;
 }
 
-bool CPlayer::ReadFrames(int count, bool keyOnly) {
-  const bool held = router_.Holding();
-  if (!router_.PushHeld()) return false;
+int CPlayer::ReadFrames(int count, bool keyOnly) {
+  if (!router_.PushHeld()) return 0;
   int taken = 0;
   // A pair whose frame waits for room ends the reading: its info frame
   // waits behind it.
@@ -455,7 +462,7 @@ bool CPlayer::ReadFrames(int count, bool keyOnly) {
     endOfFile_ = false;
     ++taken;
   }
-  return held || taken > 0;
+  return taken;
 }
 
 bool CPlayer::MakeAudioRoom() {

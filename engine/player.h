@@ -118,9 +118,12 @@ class CPlayer : public CChannelOwner {
   bool Step();
   // Reads up to count frame pairs (with keyOnly, pairs that are not key
   // frames are passed over), after the frames held for want of room and
-  // until a queue has no room; true when every frame held went into the
-  // queues or a pair was read.
-  bool ReadFrames(int count, bool keyOnly);
+  // until a queue has no room; the number of pairs read.
+  int ReadFrames(int count, bool keyOnly);
+  // Reads on when the video queue has run dry, up to most pairs in all,
+  // counted in pairs: the queue takes a frame larger than its room only
+  // alone, and those read after it wait until it is taken.
+  void ReadWhenDry(int& pairs, int most, bool keyOnly);
   // Drops the queued sound that is never to be heard; true when it freed
   // room.
   bool MakeAudioRoom();
@@ -149,8 +152,8 @@ class CPlayer : public CChannelOwner {
   void ShowWatermark(const CPacket& frame);
   // A setting changed how the picture looks: the reader draws it again.
   void RequestRedraw();
-  // Hands frames from the video queue to the decoder's BMP writer until one
-  // gives a picture.
+  // Hands the frames queued, then up to 40 key frames read on, to the
+  // decoder's BMP writer until one gives a picture.
   int WriteFirstPicture(const char* path);
   // Starts or stops the wave output to match the sound switch, the rate
   // and the pause; under the player lock.
