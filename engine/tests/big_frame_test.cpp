@@ -109,9 +109,9 @@ std::map<int, Medium*> BigFrameTest::media_;
 
 // Every format's recording plays as one channel of a group, beside those
 // of the formats on the same time scale: ".264" and ".avi" recordings count
-// time from their start, the others from 1970. At normal speed every
-// picture is drawn, and in GDI mode each drawing is reported, so the
-// pictures reported count the pictures presented.
+// time from their start, the others from 1970. Snapshots come out first. At
+// normal speed every picture is drawn, and in GDI mode each drawing is
+// reported, so the pictures reported count the pictures presented.
 TEST_F(BigFrameTest, PlayingPresentsEveryPicture) {
   for (const int bytes : kKeyFrameSizes) {
     for (const std::set<std::string>& formats :
@@ -125,6 +125,16 @@ TEST_F(BigFrameTest, PlayingPresentsEveryPicture) {
       Group group(PathsOf(recordings), std::vector<int>(recordings.size(), 0));
       ASSERT_EQ(group.Open(), 0);
       ASSERT_EQ(_KAMU_GetCount(group.play_), static_cast<int>(recordings.size()));
+      // The first channel's pictures at its start and at its second key frame.
+      for (const int ms : {-1, 1000}) {
+        const std::string bmp = fs::path(recordings[0].path).parent_path() / "snapshot.bmp";
+        fs::remove(bmp);
+        ASSERT_EQ(ms < 0 ? _KAMU_GetFirstFrameBmp(group.play_, bmp.c_str())
+                         : _KAMU_GetFrameBmp(group.play_, ms, bmp.c_str()),
+                  0)
+            << recordings[0].format << " snapshot at " << ms << " ms";
+        EXPECT_EQ(fs::file_size(bmp), 54u + 704 * 3 * 576);
+      }
       group.Watch();
       ASSERT_EQ(_KAMU_Play(group.play_), 0);
       ASSERT_TRUE(WaitFor([&] { return group.ends > 0; })) << "no end report";
