@@ -56,10 +56,13 @@ int CSrcFile::Open(const char* plugin, const char* path, int channel, bool reenc
 }
 
 bool CSrcFile::DecodeFirstPicture() {
-  if (!endOfFile_) ReadFrames(kReadAhead, kVideoPairs);
   FrameQueueEntry entry;
   CPacket frame;
-  while (vdec_->Width() == 0 && video_.Take(entry, frame)) {
+  // Up to 40 video frames, read on as the queue runs dry: it takes a frame
+  // larger than its room only alone, and those read after it wait.
+  for (int pairs = 0; vdec_->Width() == 0;) {
+    if (video_.Count() == 0 && !endOfFile_) pairs += ReadFrames(kReadAhead - pairs, kVideoPairs);
+    if (!video_.Take(entry, frame)) break;
     if (endTimeStamp_ != 0 && entry.timeStamp > endTimeStamp_) break;
     vdec_->DecodePacket(entry.type, std::move(frame), entry.timeStamp);
   }
@@ -108,13 +111,14 @@ uint64_t CSrcFile::Prime(uint64_t timeStamp, uint64_t endTimeStamp) {
   return keyTimeStamp;
 }
 
-void CSrcFile::ReadFrames(int count, ReadKind kind) {
-  if (!router_.PushHeld()) return;
-  for (int taken = 0; taken < count && !router_.Holding();) {
+int CSrcFile::ReadFrames(int count, ReadKind kind) {
+  if (!router_.PushHeld()) return 0;
+  int taken = 0;
+  while (taken < count && !router_.Holding()) {
     FrameRecord frame{}, info{};
     if (fenu_->ReadFrame(&frame, &info) != 0) {
       endOfFile_ = true;
-      return;
+      return taken;
     }
     if ((kind == kKeyPairs && frame.type != kFrameKeyVideo) ||
         (kind == kVideoPairs && !IsVideo(frame.type))) {
@@ -122,12 +126,13 @@ void CSrcFile::ReadFrames(int count, ReadKind kind) {
     }
     if (IsVideo(frame.type) && endTimeStamp_ != 0 && frame.timeStamp > endTimeStamp_) {
       endOfFile_ = true;
-      return;
+      return taken;
     }
     ++taken;
     Route(frame);
     Route(info);
   }
+  return taken;
 }
 
 // Info blocks are not converted, and only the channel whose sound is

@@ -62,7 +62,9 @@ class CSrcFile {
 
  private:
   enum ReadKind { kAllPairs = 0, kKeyPairs = 1, kVideoPairs = 2 };
-  void ReadFrames(int count, ReadKind kind);
+  // Reads up to count frame pairs of the kind, after the frames held for
+  // want of room and until a queue has no room; the number of pairs read.
+  int ReadFrames(int count, ReadKind kind);
   void Route(const FrameRecord& record);
   void Take();
   bool DecodeFirstPicture();
