@@ -5,7 +5,8 @@
 // first, in their order, once there is room. So nothing a plug-in delivers
 // is lost, nothing overtakes what was read before it, and the reader reads
 // on only while nothing is held.
-// Not locked: the reader routes, and empties the queues, under its own lock.
+// Not locked: one thread at a time routes and empties the queues (a
+// channel's reader under its player lock, or the conversion thread).
 #pragma once
 
 #include <cstdint>

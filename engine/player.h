@@ -120,8 +120,8 @@ class CPlayer : public CChannelOwner {
   // frames are passed over), after the frames held for want of room and
   // until a queue has no room; the number of pairs read.
   int ReadFrames(int count, bool keyOnly);
-  // Reads on when the video queue has run dry, up to most pairs in all,
-  // counted in pairs: the queue takes a frame larger than its room only
+  // Reads on when the video queue has run dry, until pairs, the pairs read
+  // so far, reaches most: the queue takes a frame larger than its room only
   // alone, and those read after it wait until it is taken.
   void ReadWhenDry(int& pairs, int most, bool keyOnly);
   // Drops the queued sound that is never to be heard; true when it freed
