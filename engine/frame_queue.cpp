@@ -86,6 +86,16 @@ void CFrameQueue::DropUntil(uint64_t timeStamp) {
   }
 }
 
+int CFrameQueue::DropBefore(uint64_t timeStamp) {
+  CAutoLock hold(&lock_);
+  int dropped = 0;
+  for (; head_ != tail_ && slots_[head_].timeStamp < timeStamp; ++dropped) {
+    FrameQueueEntry entry;
+    PopHead(entry, nullptr);
+  }
+  return dropped;
+}
+
 uint64_t CFrameQueue::LastPushedTimeStamp() {
   CAutoLock hold(&lock_);
   return lastPushed_;

@@ -43,6 +43,9 @@ class CFrameQueue {
   int Clear();
   // Drops frames up to and including the first one later than timeStamp.
   void DropUntil(uint64_t timeStamp);
+  // Drops the frames from the oldest on that are older than timeStamp; how
+  // many.
+  int DropBefore(uint64_t timeStamp);
 
   uint64_t LastPushedTimeStamp();
   // Frames dropped by Pop because they did not fit the caller's buffer.

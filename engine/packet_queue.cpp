@@ -15,7 +15,9 @@ void CPacketQueue::Init(int maxEntries, uint32_t capacity) {
 
 int CPacketQueue::Push(const FrameQueueEntry& entry, const uint8_t* data) {
   CAutoLock hold(&lock_);
-  if (items_.size() >= maxEntries_ || entry.length > capacity_ - bytes_) return 0;
+  // bytes_ passes the capacity while a frame larger than it is queued.
+  const bool fits = items_.empty() || (bytes_ <= capacity_ && entry.length <= capacity_ - bytes_);
+  if (items_.size() >= maxEntries_ || !fits) return 0;
   CPacket packet = CPacket::CopyOf(data, entry.length);
   if (packet.Empty()) return 0;
   bytes_ += entry.length;

@@ -1,6 +1,8 @@
 // Bounded, locked queue of compressed frames, each in a packet of its own:
 // a frame is copied once, when pushed, and handed on by reference from then
-// on. No operation waits for room or data.
+// on. No operation waits for room or data. An empty queue takes a frame of
+// any length, so that a frame larger than the whole room still passes,
+// alone.
 // Shared by one producer and one consumer thread; the queue's lock is the
 // innermost of the engine's locks.
 #pragma once
@@ -18,8 +20,8 @@ class CPacketQueue {
   void Init(int maxEntries, uint32_t capacity);
 
   // 0 (nothing changed) for an empty frame, when maxEntries frames are
-  // queued, the bytes do not fit the room left or memory ran out; else the
-  // frame is copied in, 1.
+  // queued, the bytes do not fit the room left (an empty queue has room for
+  // any frame) or memory ran out; else the frame is copied in, 1.
   int Push(const FrameQueueEntry& entry, const uint8_t* data);
   // Takes the oldest frame: its entry into out, its packet into packet, which
   // is the caller's from then on. 0 when no frame is left.

@@ -24,6 +24,8 @@ constexpr uint32_t kAudioQueueBytes = 512000;
 // The reader reads ahead while fewer pictures than this are queued.
 constexpr int kRefillBelow = 10;
 constexpr int kReadPairs = 10;
+// A snapshot looks for a picture among this many key frames.
+constexpr int kSnapshotPairs = 40;
 // A picture at most this far ahead of the clock is due.
 constexpr uint64_t kDueAheadUs = 50000;
 // A reader with nothing due sleeps until a control or the stop wakes it.
@@ -32,6 +34,16 @@ constexpr uint32_t kIdleWaitMs = UINT32_MAX;
 // (60 Hz); the pictures between are decoded but not drawn.
 constexpr uint32_t kMinDrawIntervalMs = 16;
 constexpr int32_t kVideoTypes[] = {kFrameKeyVideo, kFrameVideo};
+constexpr int32_t kAudioTypes[] = {kFrameAudio};
+// The sound output takes a heard channel's blocks as it plays them, in step
+// with the clock; nobody takes a silent channel's, and switching its sound on
+// drops those the clock has passed. So a full audio queue makes room by
+// dropping the blocks this far behind the clock, which nobody will hear (a
+// sound output that found no device takes nothing either). Younger blocks
+// are kept, and the reader waits for the output to play them or the clock
+// to make them that old: no sound that could be heard is lost, and no
+// picture waits for sound that nobody plays.
+constexpr uint64_t kUnheardLagUs = 1000000;
 // Picture size reported by a channel without a decoder.
 constexpr int kDefaultWidth = 352;
 constexpr int kDefaultHeight = 288;
@@ -194,6 +206,7 @@ int CPlayer::SetVolume(int volume) { return wave_.SetVolume(volume); }
 
 void CPlayer::ClearQueues() {
   CAutoLock hold(&lock_);
+  router_.Drop();
   videoQueue_.Clear();
   audioQueue_.Clear();
   if (videoDecoder_) videoDecoder_->DropAhead();
@@ -223,15 +236,18 @@ int CPlayer::Seek(uint64_t timeStamp) {
 int CPlayer::ShowKey(bool fromStart) {
   CAutoLock hold(&lock_);
   if (!fenu_) return 0;
+  int pairs = 0;
   if (fromStart) {
     fenu_->SeekBegin();
-    ReadFrames(kReadPairs, true);
     for (int i = 0; i < kReadPairs; ++i) {
+      ReadWhenDry(pairs, kReadPairs, true);
       if (PresentNext() != 0) break;
     }
   } else {
-    ReadFrames(8, false);
-    for (int i = 0; i < 3; ++i) PresentNext();
+    for (int i = 0; i < 3; ++i) {
+      ReadWhenDry(pairs, 8, false);
+      PresentNext();
+    }
   }
   return 0;
 }
@@ -241,7 +257,6 @@ int CPlayer::FrameBmp(uint64_t timeStamp, const char* path) {
   if (!fenu_) return 1;
   ClearQueues();
   fenu_->SeekIFrame(timeStamp);
-  ReadFrames(40, true);
   return WriteFirstPicture(path);
 }
 
@@ -249,7 +264,6 @@ int CPlayer::FirstFrameBmp(const char* path) {
   CAutoLock hold(&lock_);
   if (!fenu_) return 1;
   fenu_->SeekBegin();
-  ReadFrames(40, true);
   return WriteFirstPicture(path);
 }
 
@@ -257,13 +271,18 @@ int CPlayer::WriteFirstPicture(const char* path) {
   if (!videoDecoder_) return 1;
   FrameQueueEntry entry{};
   CPacket frame;
-  while (videoQueue_.Take(entry, frame)) {
+  for (int pairs = 0;;) {
+    ReadWhenDry(pairs, kSnapshotPairs, true);
+    if (!videoQueue_.Take(entry, frame)) return 1;
     if (entry.type == kFrameInfo) continue;
     const int result = videoDecoder_->DecodePacketToBmp(static_cast<int>(entry.type),
                                                         std::move(frame), entry.timeStamp, path);
     if (result != 0) return result == 1 ? 0 : 1;
   }
-  return 1;
+}
+
+void CPlayer::ReadWhenDry(int& pairs, int most, bool keyOnly) {
+  if (videoQueue_.Count() == 0) pairs += ReadFrames(most - pairs, keyOnly);
 }
 
 int CPlayer::CaptureBMP(const char* path) {
@@ -399,17 +418,22 @@ void CPlayer::RequestRedraw() {
 }
 
 bool CPlayer::Step() {
-  const bool read = videoQueue_.Count() < kRefillBelow && ReadFrames(kReadPairs, false);
+  const bool wantsFrames = videoQueue_.Count() < kRefillBelow;
+  const bool read = wantsFrames && ReadFrames(kReadPairs, false) > 0;
+  // Only a reader that has just tried to make room waits for it: the time
+  // may have passed for one that did not.
+  const uint64_t roomAt = wantsFrames ? AudioRoomAt() : UINT64_MAX;
   uint64_t next = 0;
   const bool decoded = videoDecoder_->NextAhead(next);
   if (!decoded && !videoQueue_.FindFirstOfTypes(next, kVideoTypes, 2)) {
     // Nothing to show until a control (a seek, a replay) changes the file
-    // position; the repaint timer still runs.
-    wakeAt_ = UINT64_MAX;
+    // position, or until there is room for the sound held; the repaint
+    // timer still runs.
+    wakeAt_ = roomAt;
     return ForwardInfoOnly() || read;
   }
   if (shown_ && !IsDue(next)) {
-    wakeAt_ = next - kDueAheadUs;
+    wakeAt_ = std::min(next - kDueAheadUs, roomAt);
     return read;
   }
   if (decoded) {
@@ -421,43 +445,37 @@ bool CPlayer::Step() {
   return true;
 }
 
-bool CPlayer::ReadFrames(int count, bool keyOnly) {
+int CPlayer::ReadFrames(int count, bool keyOnly) {
+  if (!router_.PushHeld()) return 0;
   int taken = 0;
-  while (taken < count) {
+  // A pair whose frame waits for room ends the reading: its info frame
+  // waits behind it.
+  while (taken < count && !router_.Holding()) {
     FrameRecord frame{}, info{};
     if (fenu_->ReadFrame(&frame, &info) != 0) {
       endOfFile_ = true;
       break;
     }
     if (keyOnly && frame.type != kFrameKeyVideo) continue;
-    Route(frame);
-    Route(info);
+    router_.Route(frame);
+    router_.Route(info);
     endOfFile_ = false;
     ++taken;
   }
-  return taken > 0;
+  return taken;
 }
 
-void CPlayer::Route(const FrameRecord& record) {
-  if (record.length == 0 || !record.data) return;
-  if (record.type != kFrameAudio) {
-    // Each frame gets a packet of its own length: whatever a plug-in
-    // delivers is played.
-    videoQueue_.Push(
-        FrameQueueEntry{static_cast<int32_t>(record.type), record.length, record.timeStamp},
-        record.data);
-    return;
+bool CPlayer::MakeAudioRoom() {
+  const uint64_t clock = group_->Clock();
+  return clock > kUnheardLagUs && audioQueue_.DropBefore(clock - kUnheardLagUs) > 0;
+}
+
+uint64_t CPlayer::AudioRoomAt() {
+  uint64_t oldest = 0;
+  if (!router_.WaitsForAudio() || !audioQueue_.FindFirstOfTypes(oldest, kAudioTypes, 1)) {
+    return UINT64_MAX;
   }
-  // Voice blocks: a 4-byte header whose third byte counts the 16-bit words
-  // that follow.
-  uint32_t at = 0;
-  while (at + 4 <= record.length) {
-    const int words = static_cast<int8_t>(record.data[at + 2]);
-    const uint32_t size = 4 + 2 * static_cast<uint32_t>(words);
-    if (words < 0 || size > record.length - at) break;
-    audioQueue_.Push(FrameQueueEntry{kFrameAudio, size, record.timeStamp}, record.data + at);
-    at += size;
-  }
+  return oldest + kUnheardLagUs + 1;
 }
 
 bool CPlayer::IsDue(uint64_t timeStamp) const {

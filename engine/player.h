@@ -17,6 +17,7 @@
 #include "engine/draw.h"
 #include "engine/fenu.h"
 #include "engine/frame_queue.h"
+#include "engine/frame_router.h"
 #include "engine/packet_queue.h"
 #include "engine/vdec.h"
 #include "engine/wake_event.h"
@@ -96,6 +97,8 @@ class CPlayer : public CChannelOwner {
   // A control changed the group or its clock: a waiting reader looks again.
   void Wake() { wake_.Notify(); }
   // Reading has reached the end of the file and every picture read is shown.
+  // A frame held for want of room means reading has not ended: the end is
+  // found only by a read, which comes after every held frame has gone.
   bool AtEnd() {
     return endOfFile_ && videoQueue_.Count() == 0 &&
            (!videoDecoder_ || videoDecoder_->AheadCount() == 0);
@@ -113,10 +116,20 @@ class CPlayer : public CChannelOwner {
   // One step of the reader under the player lock; false when nothing could
   // be read or presented, so the reader may wait.
   bool Step();
-  // Reads count frame pairs (with keyOnly, pairs that are not key frames are
-  // passed over); false when the first read already failed.
-  bool ReadFrames(int count, bool keyOnly);
-  void Route(const FrameRecord& record);
+  // Reads up to count frame pairs (with keyOnly, pairs that are not key
+  // frames are passed over), after the frames held for want of room and
+  // until a queue has no room; the number of pairs read.
+  int ReadFrames(int count, bool keyOnly);
+  // Reads on when the video queue has run dry, until pairs, the pairs read
+  // so far, reaches most: the queue takes a frame larger than its room only
+  // alone, and those read after it wait until it is taken.
+  void ReadWhenDry(int& pairs, int most, bool keyOnly);
+  // Drops the queued sound that is never to be heard; true when it freed
+  // room.
+  bool MakeAudioRoom();
+  // Clock time at which sound held for want of room is sure to find it;
+  // UINT64_MAX when no sound is held.
+  uint64_t AudioRoomAt();
   bool IsDue(uint64_t timeStamp) const;
   // Forwards the info frames left in a video queue that holds no picture;
   // true when there were any.
@@ -139,8 +152,8 @@ class CPlayer : public CChannelOwner {
   void ShowWatermark(const CPacket& frame);
   // A setting changed how the picture looks: the reader draws it again.
   void RequestRedraw();
-  // Hands frames from the video queue to the decoder's BMP writer until one
-  // gives a picture.
+  // Hands the frames queued, then up to 40 key frames read on, to the
+  // decoder's BMP writer until one gives a picture.
   int WriteFirstPicture(const char* path);
   // Starts or stops the wave output to match the sound switch, the rate
   // and the pause; under the player lock.
@@ -153,6 +166,7 @@ class CPlayer : public CChannelOwner {
   bool shown_ = false;
   CPacketQueue videoQueue_;
   CFrameQueue audioQueue_;
+  CFrameRouter router_{&videoQueue_, &audioQueue_, [this] { return MakeAudioRoom(); }};
   CDraw draw_;
   std::unique_ptr<CVDEC> videoDecoder_;
   CWave wave_;

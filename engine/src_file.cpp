@@ -56,10 +56,13 @@ int CSrcFile::Open(const char* plugin, const char* path, int channel, bool reenc
 }
 
 bool CSrcFile::DecodeFirstPicture() {
-  if (!endOfFile_) ReadFrames(kReadAhead, kVideoPairs);
   FrameQueueEntry entry;
   CPacket frame;
-  while (vdec_->Width() == 0 && video_.Take(entry, frame)) {
+  // Up to 40 video frames, read on as the queue runs dry: it takes a frame
+  // larger than its room only alone, and those read after it wait.
+  for (int pairs = 0; vdec_->Width() == 0;) {
+    if (video_.Count() == 0 && !endOfFile_) pairs += ReadFrames(kReadAhead - pairs, kVideoPairs);
+    if (!video_.Take(entry, frame)) break;
     if (endTimeStamp_ != 0 && entry.timeStamp > endTimeStamp_) break;
     vdec_->DecodePacket(entry.type, std::move(frame), entry.timeStamp);
   }
@@ -75,7 +78,7 @@ void CSrcFile::Close() {
   video_.Clear();
   audio_.Free();
   frame_ = CPacket{};
-  holding_ = false;
+  router_.Drop();
   endOfFile_ = false;
   frameLength_ = 0;
   frameType_ = -1;
@@ -94,7 +97,7 @@ uint64_t CSrcFile::Prime(uint64_t timeStamp, uint64_t endTimeStamp) {
   const uint64_t keyTimeStamp = at ? fenu_->SeekIFrameAndGetPts(*at) : firstTimeStamp_;
   endTimeStamp_ = endTimeStamp;
   endOfFile_ = false;
-  holding_ = false;
+  router_.Drop();
   frame_ = CPacket{};
   frameLength_ = 0;
   frameType_ = -1;
@@ -108,13 +111,14 @@ uint64_t CSrcFile::Prime(uint64_t timeStamp, uint64_t endTimeStamp) {
   return keyTimeStamp;
 }
 
-void CSrcFile::ReadFrames(int count, ReadKind kind) {
-  if (holding_ && !PushHeldFrame()) return;
-  for (int taken = 0; taken < count;) {
+int CSrcFile::ReadFrames(int count, ReadKind kind) {
+  if (!router_.PushHeld()) return 0;
+  int taken = 0;
+  while (taken < count && !router_.Holding()) {
     FrameRecord frame{}, info{};
     if (fenu_->ReadFrame(&frame, &info) != 0) {
       endOfFile_ = true;
-      return;
+      return taken;
     }
     if ((kind == kKeyPairs && frame.type != kFrameKeyVideo) ||
         (kind == kVideoPairs && !IsVideo(frame.type))) {
@@ -122,44 +126,19 @@ void CSrcFile::ReadFrames(int count, ReadKind kind) {
     }
     if (IsVideo(frame.type) && endTimeStamp_ != 0 && frame.timeStamp > endTimeStamp_) {
       endOfFile_ = true;
-      return;
+      return taken;
     }
     ++taken;
-    if (!Route(frame)) return;
+    Route(frame);
     Route(info);
   }
+  return taken;
 }
 
-bool CSrcFile::Route(const FrameRecord& record) {
-  if (record.length == 0 || !record.data) return true;
-  if (record.type == kFrameAudio) {
-    if (audioOn_) PushVoiceBlocks(record);
-    return true;
-  }
-  if (!IsVideo(record.type)) return true;  // info blocks are not converted
-  const FrameQueueEntry entry{static_cast<int32_t>(record.type), record.length, record.timeStamp};
-  if (video_.Push(entry, record.data)) return true;
-  held_ = entry;
-  heldData_.assign(record.data, record.data + record.length);
-  holding_ = true;
-  return false;
-}
-
-bool CSrcFile::PushHeldFrame() {
-  if (!video_.Push(held_, heldData_.data())) return false;
-  holding_ = false;
-  return true;
-}
-
-void CSrcFile::PushVoiceBlocks(const FrameRecord& record) {
-  for (uint32_t at = 0; at + 4 <= record.length;) {
-    const int size = AnnouncedVoiceBlockSize(record.data + at);
-    if (size < 4 || at + static_cast<uint32_t>(size) > record.length) return;
-    if (!adec_) adec_ = ChooseAudioDecoderForBlock(codec_, size);
-    const FrameQueueEntry entry{kFrameAudio, static_cast<uint32_t>(size), record.timeStamp};
-    audio_.Push(entry, record.data + at);
-    at += static_cast<uint32_t>(size);
-  }
+// Info blocks are not converted, and only the channel whose sound is
+// written keeps its voice blocks.
+void CSrcFile::Route(const FrameRecord& record) {
+  if (IsVideo(record.type) || (record.type == kFrameAudio && audioOn_)) router_.Route(record);
 }
 
 int CSrcFile::Advance(uint64_t clock, bool catchUp, bool* taken) {
@@ -168,7 +147,9 @@ int CSrcFile::Advance(uint64_t clock, bool catchUp, bool* taken) {
     if (video_.Count() < kReadAhead && !endOfFile_) ReadFrames(kReadAhead, kAllPairs);
     uint64_t next = 0;
     if (!video_.FindFirstOfTypes(next, kVideoTypes, 2)) {
-      if (*taken) return 1;
+      // Sound held for want of room: the clock moving on makes room, and the
+      // video read after it follows.
+      if (*taken || router_.WaitsForAudio()) return 1;
       video_.Clear();
       return 0;
     }
@@ -202,6 +183,7 @@ int CSrcFile::DecodeVoiceBlock(int16_t* pcm, int* bytes, uint64_t from, uint64_t
     if (!audio_.FindFirstOfTypes(next, kAudioTypes, 1) || next >= until) return 0;
     audio_.Pop(entry, block, sizeof(block));
   } while (entry.timeStamp < from);
+  if (!adec_) adec_ = ChooseAudioDecoderForBlock(codec_, static_cast<int>(entry.length));
   int samples = 0;
   // A codec without a decoder gives no sound; its blocks are passed over.
   if (!adec_ || adec_->Decode(block, pcm, &samples) != 1) samples = 0;

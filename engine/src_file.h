@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "engine/adec.h"
 #include "engine/fenu.h"
 #include "engine/frame_queue.h"
+#include "engine/frame_router.h"
 #include "engine/packet_queue.h"
 #include "engine/vdec_his.h"
 
@@ -62,11 +62,10 @@ class CSrcFile {
 
  private:
   enum ReadKind { kAllPairs = 0, kKeyPairs = 1, kVideoPairs = 2 };
-  void ReadFrames(int count, ReadKind kind);
-  // False when the frame did not fit the video queue and waits for room.
-  bool Route(const FrameRecord& record);
-  void PushVoiceBlocks(const FrameRecord& record);
-  bool PushHeldFrame();
+  // Reads up to count frame pairs of the kind, after the frames held for
+  // want of room and until a queue has no room; the number of pairs read.
+  int ReadFrames(int count, ReadKind kind);
+  void Route(const FrameRecord& record);
   void Take();
   bool DecodeFirstPicture();
 
@@ -86,10 +85,9 @@ class CSrcFile {
   CPacket frame_;
   uint32_t frameLength_ = 0;
   int frameType_ = -1;
-  // A video frame read while the queue had no room, pushed before the next read.
-  FrameQueueEntry held_{};
-  std::vector<uint8_t> heldData_;
-  bool holding_ = false;
+  // Frames and voice blocks read while their queue had no room wait here
+  // and go first at the next read.
+  CFrameRouter router_{&video_, &audio_};
   int codec_ = 0;
   int variant_ = 0;
   int width_ = 0;

@@ -21,6 +21,7 @@
 
 #include "engine/fenu_mgr.h"
 #include "engine/kamu_convert.h"
+#include "engine/tests/ffmpeg_checks.h"
 #include "engine/tests/shell_output.h"
 #include "tools/medium/medium_generator.h"
 
@@ -34,8 +35,6 @@ constexpr int kFrames = kSeconds * kFps;
 // ".avi" recordings declare G.726 sound: the generator gives their odd
 // channels (this one and 1) 40 kbit/s, their even ones 16 kbit/s.
 constexpr int kG726Channel = 3;
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 // key=value lines of ffprobe for one stream ("v:0", "a:0").
 std::map<std::string, std::string> Probe(const std::string& path, const std::string& stream) {
@@ -63,15 +62,6 @@ double StreamSeconds(const std::string& path, const std::string& stream) {
   const size_t comma = last.find(',');
   if (comma == std::string::npos) return 0;
   return std::atof(last.c_str()) + std::atof(last.c_str() + comma + 1);
-}
-
-std::string DecodeErrors(const std::string& path) {
-  return Shell("ffmpeg -nostdin -v error -i " + Quote(path) + " -f null - 2>&1");
-}
-
-// The raw video packets of a file, concatenated.
-std::string VideoBytes(const std::string& path) {
-  return Shell("ffmpeg -nostdin -v error -i " + Quote(path) + " -map 0:v -c copy -f data -");
 }
 
 // Mean PSNR of one mosaic cell against a source scaled to the cell.

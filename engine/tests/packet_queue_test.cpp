@@ -61,8 +61,8 @@ TEST(PacketQueue, LimitsOfEntriesAndBytes) {
   const auto bytes = Bytes(60, 1);
   EXPECT_EQ(queue.Push(FrameQueueEntry{1, 0, 1}, bytes.data()), 0) << "empty frame";
   EXPECT_EQ(queue.Push(FrameQueueEntry{1, 10, 1}, nullptr), 0) << "no bytes";
-  EXPECT_EQ(queue.Push(FrameQueueEntry{1, 101, 1}, Bytes(101, 0).data()), 0) << "over capacity";
   ASSERT_EQ(queue.Push(FrameQueueEntry{1, 60, 1}, bytes.data()), 1);
+  EXPECT_EQ(queue.Push(FrameQueueEntry{1, 101, 1}, Bytes(101, 0).data()), 0) << "over capacity";
   EXPECT_EQ(queue.Push(FrameQueueEntry{1, 41, 2}, bytes.data()), 0) << "one byte too many";
   ASSERT_EQ(queue.Push(FrameQueueEntry{1, 40, 2}, bytes.data()), 1) << "an exact fit";
   queue.Init(2, 1000);
