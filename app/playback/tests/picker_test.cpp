@@ -135,9 +135,13 @@ TEST(PickerTest, SelectionPostsOnlyRealChanges) {
   MessageSink owner;
   auto picker = MakePicker(false, 10);
   picker->SetNotifyWnd(&owner);
-  for (int index : {3, 3, -1, 10}) picker->SetSelected(index);
+  for (int index : {3, 3, -2, 10}) picker->SetSelected(index);
   EXPECT_EQ(picker->GetSelected(), 3);
   EXPECT_EQ(picker->GetOffset(), 0) << "selecting does not scroll";
+
+  // No item marked is no choice of the user's: nothing is posted.
+  picker->SetSelected(CWndPicker::kNoItem);
+  EXPECT_EQ(picker->GetSelected(), CWndPicker::kNoItem);
 
   // A press picks the item under it and scrolls it into view.
   QTest::mouseClick(picker.get(), Qt::LeftButton, {}, QPoint(250, 50));
