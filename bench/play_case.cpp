@@ -19,6 +19,10 @@
 //       and wake-ups a second, the first channel heard
 //   bench_play_case rate RATE GREC...      pictures presented a second and
 //       CPU while playing from the start at RATE
+//   bench_play_case whole WIDTHxHEIGHT GREC...
+//       rate 0 from the start to the group's end into cells of that size:
+//       pictures presented a second of the recording per channel, and CPU per
+//       channel-second, opening included
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -192,6 +196,27 @@ int Rate(int rate, const std::vector<std::string>& paths) {
   return 0;
 }
 
+// The whole group at rate 0: every picture a reader loses lowers
+// presented_per_s below the recording's frame rate.
+int Whole(int cellWidth, int cellHeight, const std::vector<std::string>& paths) {
+  const double cpu0 = CpuSeconds();
+  Group group(paths, cellWidth, cellHeight);
+  if (!group.opened()) return Fail("the group did not open");
+  FileInfo info{};
+  if (_KAMU_GetFileInfo(group.play(), &info) != 0 || info.durationMs == 0) {
+    return Fail("the group has no length");
+  }
+  _KAMU_Play(group.play());
+  if (!group.WaitForEnd(kTimeoutMs)) return Fail("the group did not end");
+  const double cpu = CpuSeconds() - cpu0;
+  const double seconds = info.durationMs / 1000.0;
+  const double channelSeconds = paths.size() * seconds;
+  std::printf("channels=%zu media_s=%.3f presented=%d presented_per_s=%.2f cpu_ms_per_ch_s=%.2f\n",
+              paths.size(), seconds, group.Presented(), group.Presented() / channelSeconds,
+              cpu * 1000 / channelSeconds);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +228,9 @@ int main(int argc, char** argv) {
   if (mode == "play" && argc > 5 && std::sscanf(argv[4], "%dx%d", &width, &height) == 2) {
     return Play(std::atoi(argv[2]), std::atoi(argv[3]), width, height,
                 std::vector<std::string>(argv + 5, argv + argc));
+  }
+  if (mode == "whole" && argc > 3 && std::sscanf(argv[2], "%dx%d", &width, &height) == 2) {
+    return Whole(width, height, std::vector<std::string>(argv + 3, argv + argc));
   }
   if (mode == "decode" && argc > 4) {
     return Decode(std::atoi(argv[2]), std::atoi(argv[3]),
