@@ -73,7 +73,7 @@ def main():
 
     def record(case, side, value):
         results.setdefault((case, side), []).append(value)
-        print(f"{case:16} {os.path.basename(side):12} {value}", file=sys.stderr)
+        print(f"{case:16} {side:12} {value}", file=sys.stderr)
 
     for rnd in range(args.rounds):
         loads.append(load())
@@ -93,6 +93,8 @@ def main():
         return statistics.median(r[key] for r in results[(case, side)])
 
     names = [os.path.basename(b) for b in builds]
+    if len(set(names)) < len(names):  # build-rel of two checkouts
+        names = [os.path.join(*b.split(os.sep)[-2:]) for b in builds]
     print(f"\nMedians of {args.rounds} rounds; load at each round "
           f"{', '.join(f'{x:.1f}' for x in loads)}; media in {root}\n")
     print("| case | " + " | ".join(names) + " | ffmpeg -threads 1 |")
