@@ -45,6 +45,13 @@ std::vector<std::string> PathsOf(const std::vector<GeneratedRecording>& recordin
   return paths;
 }
 
+// The heard channel's sound is pulled as it is read, while the silent
+// channel's piles up (20 blocks of 20 ms).
+bool HeardDrainsWhileSilentPiles(CPlayer* heard, CPlayer* silent) {
+  const int piled = silent->AudioQueued();
+  return piled >= 20 && heard->AudioQueued() < piled / 2;
+}
+
 class KamuPlayTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -197,25 +204,25 @@ TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
   CPlayer* heard = group.play_->Channel(0);
   CPlayer* silent = group.play_->Channel(1);
 
-  // At normal speed the sound drains channel 0's blocks as they come, while
-  // the silent channel's pile up (20 blocks: most of a second read).
-  const auto drained = [&] {
-    const int piled = silent->AudioQueued();
-    return piled >= 20 && heard->AudioQueued() < piled / 2;
-  };
+  // At normal speed the sound drains channel 0's blocks as they come.
+  const auto drained = [&] { return HeardDrainsWhileSilentPiles(heard, silent); };
   EXPECT_TRUE(WaitFor(drained))
       << heard->AudioQueued() << " blocks heard, " << silent->AudioQueued() << " silent";
 
-  // Faster: nothing is pulled, so the heard channel's blocks pile up.
+  // Faster: nothing is pulled, so the heard channel's blocks only pile up.
+  // A second of sound more is several reads, with the sound output's turns
+  // between them.
   ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 1), 0);
   const int before = heard->AudioQueued();
-  int lowest = before;
-  for (int i = 0; i < 20; ++i) {
-    SleepMs(20);
-    lowest = std::min(lowest, heard->AudioQueued());
-  }
-  EXPECT_GE(lowest, before) << "sound was pulled at rate 1";
-  EXPECT_GT(heard->AudioQueued(), before);
+  int last = before;
+  bool fell = false;
+  EXPECT_TRUE(WaitFor([&] {
+    const int now = heard->AudioQueued();
+    fell = fell || now < last;
+    last = now;
+    return fell || now >= before + 50;
+  })) << "no sound read at rate 1";
+  EXPECT_FALSE(fell) << "sound was pulled at rate 1";
 
   // Back at normal speed the stale blocks go and the sound is pulled again.
   const int piled = heard->AudioQueued();
@@ -523,9 +530,10 @@ TEST_F(KamuPlayTest, SoundSwitchedOnDuringAPauseWaitsForTheResume) {
   Group group(PathsOf(recordings));
   ASSERT_EQ(group.Open(), 0);
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
-  SleepMs(300);
-  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
   CPlayer* heard = group.play_->Channel(0);
+  CPlayer* silent = group.play_->Channel(1);
+  ASSERT_TRUE(WaitFor([&] { return heard->AudioQueued() > 0; })) << "no sound read";
+  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
   // Neither the switch nor a trip through a faster rate starts the sound.
   ASSERT_EQ(_KAMU_PlaySound(group.play_, 0), 0);
   ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 1), 0);
@@ -538,8 +546,8 @@ TEST_F(KamuPlayTest, SoundSwitchedOnDuringAPauseWaitsForTheResume) {
 
   ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
   EXPECT_TRUE(heard->SoundRunning());
-  SleepMs(1000);
-  EXPECT_LT(heard->AudioQueued(), group.play_->Channel(1)->AudioQueued() / 2);
+  EXPECT_TRUE(WaitFor([&] { return HeardDrainsWhileSilentPiles(heard, silent); }))
+      << heard->AudioQueued() << " blocks heard, " << silent->AudioQueued() << " silent";
 
   // Paused while heard: the output closes, so nothing is pulled and nothing
   // wakes for the silence, and opens again with the group.
