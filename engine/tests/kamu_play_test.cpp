@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,26 @@ std::vector<std::string> PathsOf(const std::vector<GeneratedRecording>& recordin
 bool HeardDrainsWhileSilentPiles(CPlayer* heard, CPlayer* silent) {
   const int piled = silent->AudioQueued();
   return piled >= 20 && heard->AudioQueued() < piled / 2;
+}
+
+// A reading of the group clock between two readings of the wall clock.
+struct ClockReading {
+  std::chrono::steady_clock::time_point before;
+  int clockMs;
+  std::chrono::steady_clock::time_point after;
+};
+
+ClockReading ReadClock(Group& group) {
+  ClockReading reading;
+  reading.before = std::chrono::steady_clock::now();
+  reading.clockMs = group.PlayTime();
+  reading.after = std::chrono::steady_clock::now();
+  return reading;
+}
+
+double MsBetween(std::chrono::steady_clock::time_point from,
+                 std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 class KamuPlayTest : public testing::Test {
@@ -235,19 +256,19 @@ TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
       << heard->AudioQueued() << " blocks heard, " << silent->AudioQueued() << " silent";
 
   // The slowest rates still move the clock: 1 / (2 x 6) and 1 / (2 x 8) of
-  // wall time.
+  // wall time. The clock ran for at least the wall time between the inner
+  // readings and at most the time between the outer ones, however the test
+  // was scheduled; whole milliseconds cost one each way.
   for (int rate : {-6, -8}) {
     ASSERT_EQ(_KAMU_SetPlayTime(group.play_, 500), 0);
     ASSERT_EQ(_KAMU_SetPlayRate(group.play_, rate), 0);
-    const auto t0 = std::chrono::steady_clock::now();
-    const int c0 = group.PlayTime();
+    const ClockReading from = ReadClock(group);
     SleepMs(600);
-    const double wall =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    const double moved = group.PlayTime() - c0;
-    const double expected = wall / (2 * -rate);
-    EXPECT_GT(moved, expected * 0.5) << "rate " << rate;
-    EXPECT_LT(moved, expected * 1.5 + 10) << "rate " << rate;
+    const ClockReading to = ReadClock(group);
+    const int moved = to.clockMs - from.clockMs;
+    const double factor = 2.0 * -rate;
+    EXPECT_GE(moved, std::floor(MsBetween(from.after, to.before) / factor) - 1) << "rate " << rate;
+    EXPECT_LE(moved, std::ceil(MsBetween(from.before, to.after) / factor) + 1) << "rate " << rate;
   }
 }
 
