@@ -1,8 +1,9 @@
 // Playing generated channel groups through the _KAMU_* exports with the real
 // plug-ins, off-screen windows and the dummy sound driver. The drawing runs
 // in GDI mode so that the display callback reports every picture's time
-// stamp. Timing bounds here are loose on purpose (sanitizers, busy CI
-// machines); the play benchmark measures the strict figures.
+// stamp. Whether a picture or the end came on time is judged by the
+// group's own clock, standing or crawling where the test put it, never by
+// how soon a thread ran; the play benchmark measures the speed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,30 @@ std::vector<std::string> PathsOf(const std::vector<GeneratedRecording>& recordin
   std::vector<std::string> paths;
   for (const auto& r : recordings) paths.push_back(r.path);
   return paths;
+}
+
+// The generated media's pictures come every 40 ms.
+constexpr uint64_t kFrameUs = 40000;
+constexpr int kFrameMs = 40;
+// A picture at most this far ahead of the clock is due.
+constexpr uint64_t kDueAheadUs = 50000;
+
+// The time stamp of the last picture of a recording that is due with the
+// clock at clockUs, its pictures coming every frame from first; 0 when none is.
+uint64_t LastDue(const GeneratedRecording& r, uint64_t first, uint64_t clockUs) {
+  const uint64_t last = first + (r.lastVideoTimeStamp - r.info.FirstFrameTimeStamp());
+  const uint64_t until = std::min(clockUs + kDueAheadUs, last);
+  return until < first ? 0 : first + (until - first) / kFrameUs * kFrameUs;
+}
+
+// Every channel has shown the last picture due at the clock (a paused
+// group's readers have caught up with it).
+bool ShowsWhatIsDue(Group& group, const std::vector<GeneratedRecording>& recordings) {
+  const uint64_t clock = group.play_->Clock();
+  return std::all_of(recordings.begin(), recordings.end(), [&](const GeneratedRecording& r) {
+    const int c = r.info.channel;
+    return group.LastShown(c) >= LastDue(r, group.play_->Channel(c)->FirstTimeStamp(), clock);
+  });
 }
 
 // The heard channel's sound is pulled as it is read, while the silent
@@ -125,6 +150,16 @@ TEST_F(KamuPlayTest, GroupPlaysInStepToItsEnd) {
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
   ASSERT_EQ(_KAMU_PlaySound(group.play_, 0), 0);
 
+  // Paused half-way, the channels stand in step: each shows the picture due
+  // at the clock, the same one for all four, however late a reader ran.
+  ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > static_cast<int>(durationMs) / 2; }));
+  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
+  EXPECT_TRUE(WaitFor([&] { return ShowsWhatIsDue(group, recordings); }))
+      << "a channel stays behind the clock";
+  const uint64_t due = LastDue(recordings[0], firstTimeStamp, group.play_->Clock());
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(group.LastShown(c), due) << "channel " << c;
+  ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
+
   ASSERT_TRUE(WaitFor([&] { return group.ends > 0; })) << "no end report";
   // Every picture is shown, late ones at once; the last few may follow the end report.
   for (int c = 0; c < 4; ++c) {
@@ -138,19 +173,14 @@ TEST_F(KamuPlayTest, GroupPlaysInStepToItsEnd) {
 
   const uint64_t start = group.play_->GroupStart();
   std::map<int, uint64_t> latest;
-  int worstEarly = -1000000, worstSkew = 0;
+  int worstEarly = -1000000;
   for (const Shown& s : group.shown()) {
     ASSERT_TRUE(latest.count(s.channel) == 0 || s.timeStamp > latest[s.channel])
         << "channel " << s.channel << " out of order";
     latest[s.channel] = s.timeStamp;
-    const int ms = static_cast<int>((s.timeStamp - start) / 1000);
-    worstEarly = std::max(worstEarly, ms - s.clockMs);
-    for (const auto& [other, ts] : latest) {
-      worstSkew = std::max(worstSkew, std::abs(static_cast<int>((ts - start) / 1000) - ms));
-    }
+    worstEarly = std::max(worstEarly, static_cast<int>((s.timeStamp - start) / 1000) - s.clockMs);
   }
   EXPECT_LE(worstEarly, 51) << "a picture was shown early";
-  EXPECT_LE(worstSkew, 1000) << "channels drifted apart";
 
   // Each info sample once, newest last, with its GPS, sensor and status parts.
   {
@@ -359,10 +389,9 @@ TEST_F(KamuPlayTest, PicturesAndTheFirstFixComeOutOfAnOpenGroup) {
 }
 
 // Every channel lasts to its last picture, whatever its format counts its
-// times from, and so does the group: its end is reported within a frame of
-// the last picture.
+// times from, and so does the group: its end is reported once the clock has
+// passed the last picture, and within a frame of it.
 void ExpectTheEndAtTheLastPicture(Group& group, const std::vector<GeneratedRecording>& recordings) {
-  constexpr int kFrameMs = 40;
   int lastMs = 0;
   for (const GeneratedRecording& r : recordings) {
     const int spanMs =
@@ -376,24 +405,56 @@ void ExpectTheEndAtTheLastPicture(Group& group, const std::vector<GeneratedRecor
   ASSERT_EQ(_KAMU_SetPlayTime(group.play_, lastMs - 1000), 0);
   ASSERT_TRUE(WaitFor([&] { return group.ends > 0; })) << "no end report";
   EXPECT_GE(group.endClockMs, lastMs);
-  EXPECT_LE(group.endClockMs, lastMs + kFrameMs);
+  // How far the clock ran past the end before the clock thread saw it is a
+  // matter of scheduling. Crawling from just past the last picture, the clock
+  // stays within a frame of it while the group looks for its end. It leaves
+  // the end first, so that the end is reported anew.
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, kCrawlRate), 0);
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, lastMs - 1000), 0);
+  ASSERT_TRUE(WaitFor([&] { return !group.play_->AtEnd(); }));
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, lastMs + 1), 0);
+  ASSERT_TRUE(WaitFor([&] { return group.ends > 1; })) << "no end just past the last picture";
+  static_assert(1 + kCrawlDriftMs < kFrameMs);
+  EXPECT_LT(group.endClockMs, lastMs + kFrameMs);
+}
+
+// A channel that has not started shows its first picture when the clock gets
+// there, its reader waking by itself. The clock crawls from a millisecond
+// before the picture is due, so the picture comes within a frame of that
+// however late the reader runs.
+void ExpectTheFirstPictureWhenDue(Group& group, int channel) {
+  const uint64_t first = group.play_->Channel(channel)->FirstTimeStamp();
+  const int dueMs = static_cast<int>((first - kDueAheadUs - group.play_->GroupStart()) / 1000);
+  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, kCrawlRate), 0);
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, dueMs - 1), 0);
+  group.ForgetShown();
+  ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
+  ASSERT_TRUE(WaitFor([&] { return group.LastShown(channel) != 0; })) << "first picture not shown";
+  const std::vector<Shown> shown = group.shown();
+  const auto picture = std::find_if(shown.begin(), shown.end(), [&](const Shown& s) {
+    return s.channel == channel && s.timeStamp != 0;
+  });
+  EXPECT_EQ(picture->timeStamp, first);
+  EXPECT_GE(picture->clockMs, dueMs) << "first picture early";
+  static_assert(kCrawlDriftMs < kFrameMs);
+  EXPECT_LT(picture->clockMs, dueMs + kFrameMs) << "first picture late";
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 0), 0);
 }
 
 // Channels that start 0, 1 ms, 1 s and 3 s into their period, in every
 // format. After each seek every channel shows, from the key frame it lands
 // on (or from its first frame when the target lies before it), every picture
-// in turn, none ahead of the clock, and a channel that has not started yet
-// shows its first picture when the clock gets there. The group is paused
-// while it seeks and its readers are woken during the seek, which gives a
-// reader that ran between its channel's seek and the clock's move every
-// chance to show what the old clock allowed. At last the group plays to its
-// end.
+// in turn, none ahead of the clock. The group is paused while it seeks and
+// its readers are woken during the seek, which gives a reader that ran
+// between its channel's seek and the clock's move every chance to show what
+// the old clock allowed. Then the last channel shows its first picture when
+// the clock gets there, and at last the group plays to its end.
 TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
   MediumOptions options = SmallMedium(4, 1, {"grec", "h264", "264", "avi", "krel"});
   options.startOffsetsMs = {0, 1, 1000, 3000};
   const std::unique_ptr<Medium> medium = Generate("staggered", options);
   ASSERT_TRUE(medium);
-  constexpr uint64_t kFrameUs = 40000;
   for (const std::string& format : options.formats) {
     SCOPED_TRACE(format);
     const auto recordings = Period(*medium, format, 0);
@@ -417,10 +478,7 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
       SCOPED_TRACE("seek to " + std::to_string(target));
       ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
       // Readers that lag behind the clock (slow builds) catch up first.
-      for (size_t before = SIZE_MAX; before != group.shown().size();) {
-        before = group.shown().size();
-        SleepMs(150);
-      }
+      ASSERT_TRUE(WaitFor([&] { return ShowsWhatIsDue(group, recordings); }));
       group.ForgetShown();
       // Pictures shown while the clock still stands where it was paused
       // belong to the seek.
@@ -456,8 +514,6 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
         if (aim < first) {
           EXPECT_TRUE(seek.empty()) << "shown before its start";
           EXPECT_EQ(read.front().timeStamp, first) << "skipped its beginning";
-          const int startMs = static_cast<int>((first - start) / 1000);
-          EXPECT_LE(read.front().clockMs, startMs + 300) << "first picture late";
         } else {
           // Within a second after the target, or a key frame or two before.
           EXPECT_LE(landing, aim + 1000000);
@@ -477,6 +533,7 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
         }
       }
     }
+    ExpectTheFirstPictureWhenDue(group, 3);
     ExpectTheEndAtTheLastPicture(group, recordings);
   }
 }
