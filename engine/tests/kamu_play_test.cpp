@@ -61,13 +61,12 @@ uint64_t LastDue(const GeneratedRecording& r, uint64_t first, uint64_t clockUs) 
   return until < first ? 0 : first + (until - first) / kFrameUs * kFrameUs;
 }
 
-// Every channel has shown the last picture due at the clock (a paused
-// group's readers have caught up with it).
-bool ShowsWhatIsDue(Group& group, const std::vector<GeneratedRecording>& recordings) {
-  const uint64_t clock = group.play_->Clock();
+// Every channel has shown the last picture due with the clock at clockUs.
+bool ShowsWhatIsDue(Group& group, const std::vector<GeneratedRecording>& recordings,
+                    uint64_t clockUs) {
   return std::all_of(recordings.begin(), recordings.end(), [&](const GeneratedRecording& r) {
     const int c = r.info.channel;
-    return group.LastShown(c) >= LastDue(r, group.play_->Channel(c)->FirstTimeStamp(), clock);
+    return group.LastShown(c) >= LastDue(r, group.play_->Channel(c)->FirstTimeStamp(), clockUs);
   });
 }
 
@@ -154,7 +153,7 @@ TEST_F(KamuPlayTest, GroupPlaysInStepToItsEnd) {
   // at the clock, the same one for all four, however late a reader ran.
   ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > static_cast<int>(durationMs) / 2; }));
   ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
-  EXPECT_TRUE(WaitFor([&] { return ShowsWhatIsDue(group, recordings); }))
+  EXPECT_TRUE(WaitFor([&] { return ShowsWhatIsDue(group, recordings, group.play_->Clock()); }))
       << "a channel stays behind the clock";
   const uint64_t due = LastDue(recordings[0], firstTimeStamp, group.play_->Clock());
   for (int c = 0; c < 4; ++c) EXPECT_EQ(group.LastShown(c), due) << "channel " << c;
@@ -478,10 +477,11 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
       SCOPED_TRACE("seek to " + std::to_string(target));
       ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
       // Readers that lag behind the clock (slow builds) catch up first.
-      ASSERT_TRUE(WaitFor([&] { return ShowsWhatIsDue(group, recordings); }));
+      ASSERT_TRUE(WaitFor([&] { return ShowsWhatIsDue(group, recordings, group.play_->Clock()); }));
       group.ForgetShown();
-      // Pictures shown while the clock still stands where it was paused
-      // belong to the seek.
+      // Pictures shown during the seek, while the clock still stands where
+      // it was paused, belong to the seek; the clock may pass there again
+      // later.
       const int pausedAt = group.PlayTime();
       ASSERT_NE(pausedAt, target);
       // Each picture the seek shows wakes the readers of the channels
@@ -489,14 +489,16 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
       group.wakeDuringSeek = true;
       ASSERT_EQ(_KAMU_SetPlayTime(group.play_, target), 0);
       group.wakeDuringSeek = false;
+      const size_t seekEnd = group.shown().size();
       ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
       // Until every channel has started and has shown a second of pictures.
       const int lastStartMs =
           static_cast<int>((group.play_->Channel(3)->FirstTimeStamp() - start) / 1000);
       const int untilMs =
           std::min(std::max(target, lastStartMs) + 1000, group.play_->GroupDurationMs() - 100);
-      ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > untilMs; }))
-          << group.PlayTime() << " ms of " << group.play_->GroupDurationMs();
+      ASSERT_TRUE(WaitFor([&] {
+        return ShowsWhatIsDue(group, recordings, start + static_cast<uint64_t>(untilMs) * 1000);
+      })) << group.PlayTime() << " ms of " << group.play_->GroupDurationMs();
       const std::vector<Shown> shown = group.shown();
       for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE("channel " + std::to_string(c));
@@ -507,7 +509,7 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
           // Time stamp 0: a repaint, or the blank picture of a channel sent
           // before its start.
           if (shown[i].channel != c || shown[i].timeStamp == 0) continue;
-          (shown[i].clockMs == pausedAt ? seek : read).push_back(shown[i]);
+          (i < seekEnd && shown[i].clockMs == pausedAt ? seek : read).push_back(shown[i]);
         }
         ASSERT_FALSE(read.empty());
         const uint64_t landing = aim < first ? first : read.front().timeStamp;
