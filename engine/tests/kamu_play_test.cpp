@@ -216,33 +216,41 @@ TEST_F(KamuPlayTest, PauseHoldsTheClockAndSeekLandsOnKeyFrames) {
   SleepMs(300);
   ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
   const int held = group.PlayTime();
-  group.ForgetShown();
+  const size_t shownBefore = group.shown().size();
+  // Readers that lag behind the clock catch up.
+  ASSERT_TRUE(WaitFor([&] { return ShowsWhatIsDue(group, recordings, group.play_->Clock()); }));
   SleepMs(300);
   EXPECT_EQ(group.PlayTime(), held) << "a paused clock stands still";
   // Pictures decoded ahead wait for their time, which a pause does not bring
   // (a picture up to 50 ms ahead of the clock is due).
   const uint64_t dueUntil = group.play_->GroupStart() + (static_cast<uint64_t>(held) + 51) * 1000;
-  for (const Shown& s : group.shown()) EXPECT_LE(s.timeStamp, dueUntil) << "channel " << s.channel;
+  const std::vector<Shown> whilePaused = group.shown();
+  for (size_t i = shownBefore; i < whilePaused.size(); ++i) {
+    EXPECT_LE(whilePaused[i].timeStamp, dueUntil) << "channel " << whilePaused[i].channel;
+  }
 
   group.ForgetShown();
   ASSERT_EQ(_KAMU_SetPlayTime(group.play_, 2500), 0);
   EXPECT_EQ(group.PlayTime(), 2500);
-  // Key frames come every second: the seek shows the one at 2 s first (a
-  // reader that lagged before the pause may still show a picture of the
-  // first second).
+  // Key frames come every second: the seek shows the one at 2 s first.
   const uint64_t key = recordings[0].info.firstTimeStamp + 2000000;
   std::map<int, uint64_t> first;
   for (const Shown& s : group.shown()) {
-    if (s.timeStamp >= key - 1000000) first.emplace(s.channel, s.timeStamp);
+    if (s.timeStamp != 0) first.emplace(s.channel, s.timeStamp);
   }
   ASSERT_EQ(first.size(), 4u);
   for (const auto& [channel, ts] : first) EXPECT_EQ(ts, key) << "channel " << channel;
   SleepMs(200);
   EXPECT_EQ(group.PlayTime(), 2500) << "the seek did not release the pause";
 
+  // Resumed, the clock runs on from the seek: since then it ran at most as
+  // long as the wall clock did, not also the time it was paused.
+  const auto resumed = std::chrono::steady_clock::now();
   ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
   ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > 2600; }));
-  EXPECT_LT(group.PlayTime(), 4500) << "resumed from the seek, not from wall time";
+  const ClockReading now = ReadClock(group);
+  EXPECT_LE(now.clockMs, 2500 + std::ceil(MsBetween(resumed, now.after)))
+      << "resumed from wall time";
 }
 
 TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
