@@ -1,14 +1,16 @@
 // Playing generated channel groups through the _KAMU_* exports with the real
 // plug-ins, off-screen windows and the dummy sound driver. The drawing runs
 // in GDI mode so that the display callback reports every picture's time
-// stamp. Timing bounds here are loose on purpose (sanitizers, busy CI
-// machines); the play benchmark measures the strict figures.
+// stamp. Whether a picture or the end came on time is judged by the
+// group's own clock, standing or crawling where the test put it, never by
+// how soon a thread ran; the play benchmark measures the speed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +45,56 @@ std::vector<std::string> PathsOf(const std::vector<GeneratedRecording>& recordin
   std::vector<std::string> paths;
   for (const auto& r : recordings) paths.push_back(r.path);
   return paths;
+}
+
+// The generated media's pictures come every 40 ms.
+constexpr uint64_t kFrameUs = 40000;
+constexpr int kFrameMs = 40;
+// A picture at most this far ahead of the clock is due.
+constexpr uint64_t kDueAheadUs = 50000;
+
+// The time stamp of the last picture of a recording that is due with the
+// clock at clockUs, its pictures coming every frame from first; 0 when none is.
+uint64_t LastDue(const GeneratedRecording& r, uint64_t first, uint64_t clockUs) {
+  const uint64_t last = first + (r.lastVideoTimeStamp - r.info.FirstFrameTimeStamp());
+  const uint64_t until = std::min(clockUs + kDueAheadUs, last);
+  return until < first ? 0 : first + (until - first) / kFrameUs * kFrameUs;
+}
+
+// Every channel has shown the last picture due with the clock at clockUs.
+bool ShowsWhatIsDue(Group& group, const std::vector<GeneratedRecording>& recordings,
+                    uint64_t clockUs) {
+  return std::all_of(recordings.begin(), recordings.end(), [&](const GeneratedRecording& r) {
+    const int c = r.info.channel;
+    return group.LastShown(c) >= LastDue(r, group.play_->Channel(c)->FirstTimeStamp(), clockUs);
+  });
+}
+
+// The heard channel's sound is pulled as it is read, while the silent
+// channel's piles up (20 blocks of 20 ms).
+bool HeardDrainsWhileSilentPiles(CPlayer* heard, CPlayer* silent) {
+  const int piled = silent->AudioQueued();
+  return piled >= 20 && heard->AudioQueued() < piled / 2;
+}
+
+// A reading of the group clock between two readings of the wall clock.
+struct ClockReading {
+  std::chrono::steady_clock::time_point before;
+  int clockMs;
+  std::chrono::steady_clock::time_point after;
+};
+
+ClockReading ReadClock(Group& group) {
+  ClockReading reading;
+  reading.before = std::chrono::steady_clock::now();
+  reading.clockMs = group.PlayTime();
+  reading.after = std::chrono::steady_clock::now();
+  return reading;
+}
+
+double MsBetween(std::chrono::steady_clock::time_point from,
+                 std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 class KamuPlayTest : public testing::Test {
@@ -97,6 +149,16 @@ TEST_F(KamuPlayTest, GroupPlaysInStepToItsEnd) {
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
   ASSERT_EQ(_KAMU_PlaySound(group.play_, 0), 0);
 
+  // Paused half-way, the channels stand in step: each shows the picture due
+  // at the clock, the same one for all four, however late a reader ran.
+  ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > static_cast<int>(durationMs) / 2; }));
+  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
+  EXPECT_TRUE(WaitFor([&] { return ShowsWhatIsDue(group, recordings, group.play_->Clock()); }))
+      << "a channel stays behind the clock";
+  const uint64_t due = LastDue(recordings[0], firstTimeStamp, group.play_->Clock());
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(group.LastShown(c), due) << "channel " << c;
+  ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
+
   ASSERT_TRUE(WaitFor([&] { return group.ends > 0; })) << "no end report";
   // Every picture is shown, late ones at once; the last few may follow the end report.
   for (int c = 0; c < 4; ++c) {
@@ -110,19 +172,14 @@ TEST_F(KamuPlayTest, GroupPlaysInStepToItsEnd) {
 
   const uint64_t start = group.play_->GroupStart();
   std::map<int, uint64_t> latest;
-  int worstEarly = -1000000, worstSkew = 0;
+  int worstEarly = -1000000;
   for (const Shown& s : group.shown()) {
     ASSERT_TRUE(latest.count(s.channel) == 0 || s.timeStamp > latest[s.channel])
         << "channel " << s.channel << " out of order";
     latest[s.channel] = s.timeStamp;
-    const int ms = static_cast<int>((s.timeStamp - start) / 1000);
-    worstEarly = std::max(worstEarly, ms - s.clockMs);
-    for (const auto& [other, ts] : latest) {
-      worstSkew = std::max(worstSkew, std::abs(static_cast<int>((ts - start) / 1000) - ms));
-    }
+    worstEarly = std::max(worstEarly, static_cast<int>((s.timeStamp - start) / 1000) - s.clockMs);
   }
   EXPECT_LE(worstEarly, 51) << "a picture was shown early";
-  EXPECT_LE(worstSkew, 1000) << "channels drifted apart";
 
   // Each info sample once, newest last, with its GPS, sensor and status parts.
   {
@@ -159,33 +216,41 @@ TEST_F(KamuPlayTest, PauseHoldsTheClockAndSeekLandsOnKeyFrames) {
   SleepMs(300);
   ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
   const int held = group.PlayTime();
-  group.ForgetShown();
+  const size_t shownBefore = group.shown().size();
+  // Readers that lag behind the clock catch up.
+  ASSERT_TRUE(WaitFor([&] { return ShowsWhatIsDue(group, recordings, group.play_->Clock()); }));
   SleepMs(300);
   EXPECT_EQ(group.PlayTime(), held) << "a paused clock stands still";
   // Pictures decoded ahead wait for their time, which a pause does not bring
   // (a picture up to 50 ms ahead of the clock is due).
   const uint64_t dueUntil = group.play_->GroupStart() + (static_cast<uint64_t>(held) + 51) * 1000;
-  for (const Shown& s : group.shown()) EXPECT_LE(s.timeStamp, dueUntil) << "channel " << s.channel;
+  const std::vector<Shown> whilePaused = group.shown();
+  for (size_t i = shownBefore; i < whilePaused.size(); ++i) {
+    EXPECT_LE(whilePaused[i].timeStamp, dueUntil) << "channel " << whilePaused[i].channel;
+  }
 
   group.ForgetShown();
   ASSERT_EQ(_KAMU_SetPlayTime(group.play_, 2500), 0);
   EXPECT_EQ(group.PlayTime(), 2500);
-  // Key frames come every second: the seek shows the one at 2 s first (a
-  // reader that lagged before the pause may still show a picture of the
-  // first second).
+  // Key frames come every second: the seek shows the one at 2 s first.
   const uint64_t key = recordings[0].info.firstTimeStamp + 2000000;
   std::map<int, uint64_t> first;
   for (const Shown& s : group.shown()) {
-    if (s.timeStamp >= key - 1000000) first.emplace(s.channel, s.timeStamp);
+    if (s.timeStamp != 0) first.emplace(s.channel, s.timeStamp);
   }
   ASSERT_EQ(first.size(), 4u);
   for (const auto& [channel, ts] : first) EXPECT_EQ(ts, key) << "channel " << channel;
   SleepMs(200);
   EXPECT_EQ(group.PlayTime(), 2500) << "the seek did not release the pause";
 
+  // Resumed, the clock runs on from the seek: since then it ran at most as
+  // long as the wall clock did, not also the time it was paused.
+  const auto resumed = std::chrono::steady_clock::now();
   ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
   ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > 2600; }));
-  EXPECT_LT(group.PlayTime(), 4500) << "resumed from the seek, not from wall time";
+  const ClockReading now = ReadClock(group);
+  EXPECT_LE(now.clockMs, 2500 + std::ceil(MsBetween(resumed, now.after)))
+      << "resumed from wall time";
 }
 
 TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
@@ -197,25 +262,25 @@ TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
   CPlayer* heard = group.play_->Channel(0);
   CPlayer* silent = group.play_->Channel(1);
 
-  // At normal speed the sound drains channel 0's blocks as they come, while
-  // the silent channel's pile up (20 blocks: most of a second read).
-  const auto drained = [&] {
-    const int piled = silent->AudioQueued();
-    return piled >= 20 && heard->AudioQueued() < piled / 2;
-  };
+  // At normal speed the sound drains channel 0's blocks as they come.
+  const auto drained = [&] { return HeardDrainsWhileSilentPiles(heard, silent); };
   EXPECT_TRUE(WaitFor(drained))
       << heard->AudioQueued() << " blocks heard, " << silent->AudioQueued() << " silent";
 
-  // Faster: nothing is pulled, so the heard channel's blocks pile up.
+  // Faster: nothing is pulled, so the heard channel's blocks only pile up.
+  // A second of sound more is several reads, with the sound output's turns
+  // between them.
   ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 1), 0);
   const int before = heard->AudioQueued();
-  int lowest = before;
-  for (int i = 0; i < 20; ++i) {
-    SleepMs(20);
-    lowest = std::min(lowest, heard->AudioQueued());
-  }
-  EXPECT_GE(lowest, before) << "sound was pulled at rate 1";
-  EXPECT_GT(heard->AudioQueued(), before);
+  int last = before;
+  bool fell = false;
+  EXPECT_TRUE(WaitFor([&] {
+    const int now = heard->AudioQueued();
+    fell = fell || now < last;
+    last = now;
+    return fell || now >= before + 50;
+  })) << "no sound read at rate 1";
+  EXPECT_FALSE(fell) << "sound was pulled at rate 1";
 
   // Back at normal speed the stale blocks go and the sound is pulled again.
   const int piled = heard->AudioQueued();
@@ -228,19 +293,19 @@ TEST_F(KamuPlayTest, RatesMoveTheClockAndSoundIsPulledOnlyAtNormalSpeed) {
       << heard->AudioQueued() << " blocks heard, " << silent->AudioQueued() << " silent";
 
   // The slowest rates still move the clock: 1 / (2 x 6) and 1 / (2 x 8) of
-  // wall time.
+  // wall time. The clock ran for at least the wall time between the inner
+  // readings and at most the time between the outer ones, however the test
+  // was scheduled; whole milliseconds cost one each way.
   for (int rate : {-6, -8}) {
     ASSERT_EQ(_KAMU_SetPlayTime(group.play_, 500), 0);
     ASSERT_EQ(_KAMU_SetPlayRate(group.play_, rate), 0);
-    const auto t0 = std::chrono::steady_clock::now();
-    const int c0 = group.PlayTime();
+    const ClockReading from = ReadClock(group);
     SleepMs(600);
-    const double wall =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    const double moved = group.PlayTime() - c0;
-    const double expected = wall / (2 * -rate);
-    EXPECT_GT(moved, expected * 0.5) << "rate " << rate;
-    EXPECT_LT(moved, expected * 1.5 + 10) << "rate " << rate;
+    const ClockReading to = ReadClock(group);
+    const int moved = to.clockMs - from.clockMs;
+    const double factor = 2.0 * -rate;
+    EXPECT_GE(moved, std::floor(MsBetween(from.after, to.before) / factor) - 1) << "rate " << rate;
+    EXPECT_LE(moved, std::ceil(MsBetween(from.before, to.after) / factor) + 1) << "rate " << rate;
   }
 }
 
@@ -331,10 +396,9 @@ TEST_F(KamuPlayTest, PicturesAndTheFirstFixComeOutOfAnOpenGroup) {
 }
 
 // Every channel lasts to its last picture, whatever its format counts its
-// times from, and so does the group: its end is reported within a frame of
-// the last picture.
+// times from, and so does the group: its end is reported once the clock has
+// passed the last picture, and within a frame of it.
 void ExpectTheEndAtTheLastPicture(Group& group, const std::vector<GeneratedRecording>& recordings) {
-  constexpr int kFrameMs = 40;
   int lastMs = 0;
   for (const GeneratedRecording& r : recordings) {
     const int spanMs =
@@ -348,24 +412,56 @@ void ExpectTheEndAtTheLastPicture(Group& group, const std::vector<GeneratedRecor
   ASSERT_EQ(_KAMU_SetPlayTime(group.play_, lastMs - 1000), 0);
   ASSERT_TRUE(WaitFor([&] { return group.ends > 0; })) << "no end report";
   EXPECT_GE(group.endClockMs, lastMs);
-  EXPECT_LE(group.endClockMs, lastMs + kFrameMs);
+  // How far the clock ran past the end before the clock thread saw it is a
+  // matter of scheduling. Crawling from just past the last picture, the clock
+  // stays within a frame of it while the group looks for its end. It leaves
+  // the end first, so that the end is reported anew.
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, kCrawlRate), 0);
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, lastMs - 1000), 0);
+  ASSERT_TRUE(WaitFor([&] { return !group.play_->AtEnd(); }));
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, lastMs + 1), 0);
+  ASSERT_TRUE(WaitFor([&] { return group.ends > 1; })) << "no end just past the last picture";
+  static_assert(1 + kCrawlDriftMs < kFrameMs);
+  EXPECT_LT(group.endClockMs, lastMs + kFrameMs);
+}
+
+// A channel that has not started shows its first picture when the clock gets
+// there, its reader waking by itself. The clock crawls from a millisecond
+// before the picture is due, so the picture comes within a frame of that
+// however late the reader runs.
+void ExpectTheFirstPictureWhenDue(Group& group, int channel) {
+  const uint64_t first = group.play_->Channel(channel)->FirstTimeStamp();
+  const int dueMs = static_cast<int>((first - kDueAheadUs - group.play_->GroupStart()) / 1000);
+  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, kCrawlRate), 0);
+  ASSERT_EQ(_KAMU_SetPlayTime(group.play_, dueMs - 1), 0);
+  group.ForgetShown();
+  ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
+  ASSERT_TRUE(WaitFor([&] { return group.LastShown(channel) != 0; })) << "first picture not shown";
+  const std::vector<Shown> shown = group.shown();
+  const auto picture = std::find_if(shown.begin(), shown.end(), [&](const Shown& s) {
+    return s.channel == channel && s.timeStamp != 0;
+  });
+  EXPECT_EQ(picture->timeStamp, first);
+  EXPECT_GE(picture->clockMs, dueMs) << "first picture early";
+  static_assert(kCrawlDriftMs < kFrameMs);
+  EXPECT_LT(picture->clockMs, dueMs + kFrameMs) << "first picture late";
+  ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 0), 0);
 }
 
 // Channels that start 0, 1 ms, 1 s and 3 s into their period, in every
 // format. After each seek every channel shows, from the key frame it lands
 // on (or from its first frame when the target lies before it), every picture
-// in turn, none ahead of the clock, and a channel that has not started yet
-// shows its first picture when the clock gets there. The group is paused
-// while it seeks and its readers are woken during the seek, which gives a
-// reader that ran between its channel's seek and the clock's move every
-// chance to show what the old clock allowed. At last the group plays to its
-// end.
+// in turn, none ahead of the clock. The group is paused while it seeks and
+// its readers are woken during the seek, which gives a reader that ran
+// between its channel's seek and the clock's move every chance to show what
+// the old clock allowed. Then the last channel shows its first picture when
+// the clock gets there, and at last the group plays to its end.
 TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
   MediumOptions options = SmallMedium(4, 1, {"grec", "h264", "264", "avi", "krel"});
   options.startOffsetsMs = {0, 1, 1000, 3000};
   const std::unique_ptr<Medium> medium = Generate("staggered", options);
   ASSERT_TRUE(medium);
-  constexpr uint64_t kFrameUs = 40000;
   for (const std::string& format : options.formats) {
     SCOPED_TRACE(format);
     const auto recordings = Period(*medium, format, 0);
@@ -389,13 +485,11 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
       SCOPED_TRACE("seek to " + std::to_string(target));
       ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
       // Readers that lag behind the clock (slow builds) catch up first.
-      for (size_t before = SIZE_MAX; before != group.shown().size();) {
-        before = group.shown().size();
-        SleepMs(150);
-      }
+      ASSERT_TRUE(WaitFor([&] { return ShowsWhatIsDue(group, recordings, group.play_->Clock()); }));
       group.ForgetShown();
-      // Pictures shown while the clock still stands where it was paused
-      // belong to the seek.
+      // Pictures shown during the seek, while the clock still stands where
+      // it was paused, belong to the seek; the clock may pass there again
+      // later.
       const int pausedAt = group.PlayTime();
       ASSERT_NE(pausedAt, target);
       // Each picture the seek shows wakes the readers of the channels
@@ -403,14 +497,16 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
       group.wakeDuringSeek = true;
       ASSERT_EQ(_KAMU_SetPlayTime(group.play_, target), 0);
       group.wakeDuringSeek = false;
+      const size_t seekEnd = group.shown().size();
       ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
       // Until every channel has started and has shown a second of pictures.
       const int lastStartMs =
           static_cast<int>((group.play_->Channel(3)->FirstTimeStamp() - start) / 1000);
       const int untilMs =
           std::min(std::max(target, lastStartMs) + 1000, group.play_->GroupDurationMs() - 100);
-      ASSERT_TRUE(WaitFor([&] { return group.PlayTime() > untilMs; }))
-          << group.PlayTime() << " ms of " << group.play_->GroupDurationMs();
+      ASSERT_TRUE(WaitFor([&] {
+        return ShowsWhatIsDue(group, recordings, start + static_cast<uint64_t>(untilMs) * 1000);
+      })) << group.PlayTime() << " ms of " << group.play_->GroupDurationMs();
       const std::vector<Shown> shown = group.shown();
       for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE("channel " + std::to_string(c));
@@ -421,15 +517,13 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
           // Time stamp 0: a repaint, or the blank picture of a channel sent
           // before its start.
           if (shown[i].channel != c || shown[i].timeStamp == 0) continue;
-          (shown[i].clockMs == pausedAt ? seek : read).push_back(shown[i]);
+          (i < seekEnd && shown[i].clockMs == pausedAt ? seek : read).push_back(shown[i]);
         }
         ASSERT_FALSE(read.empty());
         const uint64_t landing = aim < first ? first : read.front().timeStamp;
         if (aim < first) {
           EXPECT_TRUE(seek.empty()) << "shown before its start";
           EXPECT_EQ(read.front().timeStamp, first) << "skipped its beginning";
-          const int startMs = static_cast<int>((first - start) / 1000);
-          EXPECT_LE(read.front().clockMs, startMs + 300) << "first picture late";
         } else {
           // Within a second after the target, or a key frame or two before.
           EXPECT_LE(landing, aim + 1000000);
@@ -449,6 +543,7 @@ TEST_F(KamuPlayTest, StaggeredChannelsShowEveryPictureOnTimeAfterEachSeek) {
         }
       }
     }
+    ExpectTheFirstPictureWhenDue(group, 3);
     ExpectTheEndAtTheLastPicture(group, recordings);
   }
 }
@@ -523,9 +618,10 @@ TEST_F(KamuPlayTest, SoundSwitchedOnDuringAPauseWaitsForTheResume) {
   Group group(PathsOf(recordings));
   ASSERT_EQ(group.Open(), 0);
   ASSERT_EQ(_KAMU_Play(group.play_), 0);
-  SleepMs(300);
-  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
   CPlayer* heard = group.play_->Channel(0);
+  CPlayer* silent = group.play_->Channel(1);
+  ASSERT_TRUE(WaitFor([&] { return heard->AudioQueued() > 0; })) << "no sound read";
+  ASSERT_EQ(_KAMU_Pause(group.play_, 1), 0);
   // Neither the switch nor a trip through a faster rate starts the sound.
   ASSERT_EQ(_KAMU_PlaySound(group.play_, 0), 0);
   ASSERT_EQ(_KAMU_SetPlayRate(group.play_, 1), 0);
@@ -538,8 +634,8 @@ TEST_F(KamuPlayTest, SoundSwitchedOnDuringAPauseWaitsForTheResume) {
 
   ASSERT_EQ(_KAMU_Pause(group.play_, 0), 0);
   EXPECT_TRUE(heard->SoundRunning());
-  SleepMs(1000);
-  EXPECT_LT(heard->AudioQueued(), group.play_->Channel(1)->AudioQueued() / 2);
+  EXPECT_TRUE(WaitFor([&] { return HeardDrainsWhileSilentPiles(heard, silent); }))
+      << heard->AudioQueued() << " blocks heard, " << silent->AudioQueued() << " silent";
 
   // Paused while heard: the output closes, so nothing is pulled and nothing
   // wakes for the silence, and opens again with the group.

@@ -22,6 +22,7 @@
 #include "display/soft_display.h"
 #include "engine/fenu_mgr.h"
 #include "engine/kamu.h"
+#include "engine/play_rate.h"
 #include "platform/window/offscreen_window.h"
 #include "tools/medium/medium_generator.h"
 
@@ -46,17 +47,27 @@ inline void StopPlaying() {
 
 inline void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// How long WaitFor waits at most.
+inline constexpr int kWaitGuardMs = 120000;
+
 // Waits for done(); false after two minutes (a guard against a hang, not a
 // measure of speed).
 template <typename Done>
 bool WaitFor(Done done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitGuardMs);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     SleepMs(10);
   }
   return true;
 }
+
+// A rate 4000 times slower than normal. Set by a seek and crawling at this
+// rate, the clock stands where the test put it, moving at most
+// kCrawlDriftMs however long a WaitFor takes; yet it runs, so readers still
+// wake by themselves for their pictures and the group looks for its end.
+inline constexpr int kCrawlRate = -2000;
+inline constexpr int kCrawlDriftMs = kWaitGuardMs / static_cast<int>(PlayRateFactor(kCrawlRate));
 
 struct Medium {
   std::string root;
@@ -158,6 +169,15 @@ class Group {
     std::lock_guard<std::mutex> hold(mutex_);
     return static_cast<int>(std::count_if(shown_.begin(), shown_.end(),
                                           [&](const Shown& s) { return s.channel == channel; }));
+  }
+  // The time stamp of the last picture the channel showed, repaints aside;
+  // 0 for none.
+  uint64_t LastShown(int channel) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const auto last = std::find_if(shown_.rbegin(), shown_.rend(), [&](const Shown& s) {
+      return s.channel == channel && s.timeStamp != 0;
+    });
+    return last == shown_.rend() ? 0 : last->timeStamp;
   }
   int PlayTime() {
     int ms = -1;
