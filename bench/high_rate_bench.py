@@ -24,7 +24,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from play_bench import case_tool, cli_cpu, run, values  # noqa: E402
+from play_bench import case_tool, cli_cpu, recordings_and_streams, run, values  # noqa: E402
 
 FPS = 25
 CELLS = {1: "1600x900", 4: "800x450"}
@@ -40,15 +40,7 @@ def make_media(build, root, sizes, seconds):
                      "--channels", str(channels), "--seconds", str(seconds), "--periods", "1",
                      "--size", size, "--fps", str(FPS), "--formats", "grec",
                      "--picture", "realistic"])
-            grecs = sorted(os.path.join(d, f) for d, _, files in os.walk(folder)
-                           for f in files if f.endswith(".grec"))
-            streams = []
-            for i, grec in enumerate(grecs):
-                stream = os.path.join(folder, f"stream{i}.264")
-                if not os.path.exists(stream):
-                    run([case_tool(build), "extract", grec, stream])
-                streams.append(stream)
-            media[(size, channels)] = (grecs, streams)
+            media[(size, channels)] = recordings_and_streams(build, folder)
     return media
 
 

@@ -54,16 +54,22 @@ def make_media(build, root, counts):
                 run([os.path.join(build, "bin", "tarnview-make-medium"), "--out", folder,
                      "--channels", str(channels), "--seconds", str(SECONDS), "--periods", "1",
                      "--size", "704x576", "--formats", "grec", "--picture", content])
-            grecs = sorted(os.path.join(d, f) for d, _, files in os.walk(folder)
-                           for f in files if f.endswith(".grec"))
-            streams = []
-            for i, grec in enumerate(grecs):
-                stream = os.path.join(folder, f"stream{i}.264")
-                if not os.path.exists(stream):
-                    run([case_tool(build), "extract", grec, stream])
-                streams.append(stream)
-            media[(content, channels)] = (grecs, streams)
+            media[(content, channels)] = recordings_and_streams(build, folder)
     return media
+
+
+def recordings_and_streams(build, folder):
+    """The folder's ".grec" recordings and each one's H.264 stream beside
+    them, taken out by the build's case tool when not there yet."""
+    grecs = sorted(os.path.join(d, f) for d, _, files in os.walk(folder)
+                   for f in files if f.endswith(".grec"))
+    streams = []
+    for i, grec in enumerate(grecs):
+        stream = os.path.join(folder, f"stream{i}.264")
+        if not os.path.exists(stream):
+            run([case_tool(build), "extract", grec, stream])
+        streams.append(stream)
+    return grecs, streams
 
 
 def play_cases(media):
